@@ -1,0 +1,28 @@
+// What a processing run and its readers may ask of whoever started the run.
+// The window queues every call to its own thread; the command line prints.
+#pragma once
+
+#include <string>
+
+#include "organizer_foundations/reader_contract.hpp"
+
+namespace sorvanta {
+
+// The status line's colour state.
+enum class tone { normal, strong, error };
+
+class run_observer : public progress_display {
+public:
+    // Shows the message with its tone and logs it at info level as
+    // "Current Organizer Message: {message}".
+    void update_current_message(const std::string& message, tone message_tone);
+    // show_status_text (page progress) comes from progress_display.
+    virtual void show_closing_message() = 0;
+    // Enables or disables "Process Organizers" and "Set path to organizers".
+    virtual void set_run_controls_enabled(bool enabled) = 0;
+
+protected:
+    virtual void show_current_message(const std::string& message, tone message_tone) = 0;
+};
+
+}  // namespace sorvanta

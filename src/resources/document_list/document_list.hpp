@@ -1,0 +1,73 @@
+// The document list of one processing run: the export rows of every organizer
+// in one table, prepared for the three output layouts and written as xlsx or
+// CSV by organizer_data_to_excel.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "organizer_foundations/table.hpp"
+
+namespace sorvanta {
+
+// The one output failure the rest of the system expects: the target file is
+// held open by another program (or cannot be opened for appending).
+inline constexpr std::string_view file_open_message =
+    "Error: File is open. Please close the file and try again.";
+
+class document_list_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class document_list {
+public:
+    // The nine export columns, no rows.
+    document_list();
+
+    const table& documents() const { return documents_; }
+
+    // Appends export rows. Every column of rows must be a column of the list
+    // (fewer columns, in any order, are fine; missing ones become absent).
+    // Throws document_list_error otherwise and leaves the list unchanged.
+    void add_row(const table& rows);
+
+    // Renames a column in place; nothing happens when there is no such column.
+    void change_column_name(std::string_view old_column_name, std::string new_column_name);
+
+    // Adds a last column "length" (Unicode characters of "Documents") and
+    // orders the rows by it, longest first.
+    void sort_by_documents_character_length();
+
+    // One table per distinct value of column, in ascending order of the
+    // values (by code point); rows whose value is absent belong to none. Each
+    // table has every column but the splitting one.
+    std::vector<std::pair<std::string, table>> create_dictionary_of_dataframes(
+        std::string_view column) const;
+
+    // Writes the override table when it has at least one row and one column,
+    // the list's own documents otherwise, to file_path plus ".csv" (file_type
+    // "csv") or ".xlsx" (any other file_type). index adds a leading row-label
+    // column (the system never asks for one). extra_sheets names a workbook
+    // whose sheets follow "Document List"; bold_labels writes the text before
+    // the first colon of each cell in bold.
+    //
+    // Returns file_open_message, writing nothing, when an existing target
+    // cannot be opened for appending; nullopt after a complete write. The
+    // file is assembled beside the target and renamed over it, so a failure
+    // (thrown) leaves an existing target untouched and no temporary file.
+    std::optional<std::string> organizer_data_to_excel(const std::string& file_path,
+                                                       const table& override_table = table(),
+                                                       bool index = false,
+                                                       const std::string& file_type = "xlsx",
+                                                       const std::string& extra_sheets = "",
+                                                       bool bold_labels = false) const;
+
+private:
+    table documents_;
+};
+
+}  // namespace sorvanta

@@ -1,0 +1,40 @@
+// The per-vendor mapping files (cch.json, drake.json, lacerte.json,
+// ultratax.json): one JSON object whose members are the organizer's sections,
+// in file order. Loaded whole and afresh by every reader construction and
+// every checklist build; nothing is cached, so an edited file takes effect at
+// the next organizer.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace sorvanta {
+
+// ordered_json keeps the members in file order, which decides the checklist
+// order and which of two sections with one form id is used.
+using mapping_document = nlohmann::ordered_json;
+
+// The folder "mappings" beside the executable, unless a tool or test chose
+// another with set_mapping_directory.
+std::filesystem::path mapping_directory();
+void set_mapping_directory(std::filesystem::path directory);
+
+// Loads "{mapping_directory()}/{file_name}". Throws input_error naming the
+// file for a file that is missing or unreadable, that is not JSON (with the
+// parser's reason), or whose top level is not an object.
+mapping_document load_mapping_file(std::string_view file_name);
+mapping_document load_mapping_file_at(const std::filesystem::path& path);
+
+// JSON truthiness: false, null, 0, and an empty text, array or object are
+// false; every other value is true.
+bool is_truthy(const mapping_document& value);
+
+// The text of a member that a reader reads by name; throws input_error
+// naming the section and the key when it is missing or not a text.
+std::string required_text_member(const mapping_document& object, std::string_view key,
+                                 std::string_view where);
+
+}  // namespace sorvanta

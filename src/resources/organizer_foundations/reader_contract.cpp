@@ -1,0 +1,112 @@
+#include "reader_contract.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "text_utilities.hpp"
+
+namespace sorvanta {
+
+std::string page_progress_text(std::string_view file_name_without_extension, int page_number,
+                               int page_count) {
+    return "Org: " + std::string(file_name_without_extension) + " | Processing page " +
+           std::to_string(page_number) + " of " + std::to_string(page_count);
+}
+
+std::string apply_label_treatment(std::string_view document_text, bool suppress_doc_label,
+                                  label_style style) {
+    if (suppress_doc_label) {
+        const std::size_t bar = document_text.find("| ");
+        if (bar == std::string_view::npos) {
+            return std::string(document_text);
+        }
+        return std::string(document_text.substr(bar + 2));
+    }
+    if (style == label_style::every_bar_to_colon) {
+        return replace_all(document_text, "|", ":");
+    }
+    return replace_all(document_text, "| ", ": ");
+}
+
+table build_export_rows(const export_identity& identity, const std::vector<std::string>& documents,
+                        bool single_row, std::string_view first_column) {
+    std::vector<std::string> columns = export_columns();
+    columns.front() = std::string(first_column);
+    table rows(columns);
+    const auto append = [&](const std::string& documents_text) {
+        rows.append_row({identity.client_number, identity.file_name_without_extension,
+                         identity.taxpayer_first_name, identity.taxpayer_last_name,
+                         identity.taxpayer_email, identity.spouse_first_name,
+                         identity.spouse_last_name, identity.spouse_email, documents_text});
+    };
+    if (single_row) {
+        std::string joined;
+        for (std::size_t i = 0; i < documents.size(); ++i) {
+            if (i > 0) {
+                joined += '\n';
+            }
+            joined += documents[i];
+        }
+        append(joined);
+    } else {
+        for (const auto& document : documents) {
+            append(document);
+        }
+    }
+    return rows;
+}
+
+std::vector<std::string> selected_form_ids(const std::vector<std::string>& checklist_values) {
+    std::vector<std::string> form_ids;
+    for (const auto& value : checklist_values) {
+        const auto pieces = split(value, " | ");
+        if (pieces.size() < 2) {
+            throw std::invalid_argument("The request item \"" + value +
+                                        "\" is not of the form \"{section} | {form id}\"");
+        }
+        form_ids.push_back(pieces[1]);
+    }
+    return form_ids;
+}
+
+namespace {
+
+bool section_has_label(const mapping_document& section, std::string_view label_key,
+                       std::string_view form_id) {
+    if (!section.is_object()) {
+        return false;
+    }
+    const auto found = section.find(std::string(label_key));
+    return found != section.end() && found->is_string() &&
+           found->get_ref<const std::string&>() == form_id;
+}
+
+}  // namespace
+
+bool page_is_harvested(const mapping_document& mapping, std::string_view form_id,
+                       const std::vector<std::string>& selected_form_ids,
+                       std::string_view label_key) {
+    for (const auto& [key, section] : mapping.items()) {
+        if (section_has_label(section, label_key, form_id)) {
+            const auto required = section.find("required");
+            if (required != section.end() && is_truthy(*required)) {
+                return true;
+            }
+        }
+    }
+    return std::find(selected_form_ids.begin(), selected_form_ids.end(), form_id) !=
+           selected_form_ids.end();
+}
+
+std::optional<std::string> first_section_with_label(const mapping_document& mapping,
+                                                    std::string_view form_id,
+                                                    std::string_view label_key) {
+    for (const auto& [key, section] : mapping.items()) {
+        if (section_has_label(section, label_key, form_id)) {
+            return key;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace sorvanta

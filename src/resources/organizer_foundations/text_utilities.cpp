@@ -1,0 +1,210 @@
+#include "text_utilities.hpp"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace sorvanta {
+namespace {
+
+// Length of the UTF-8 sequence that starts with this byte; 1 for a stray
+// continuation or invalid byte, so a broken text still advances.
+std::size_t sequence_length(unsigned char lead) {
+    if (lead < 0x80) {
+        return 1;
+    }
+    if ((lead & 0xE0) == 0xC0) {
+        return 2;
+    }
+    if ((lead & 0xF0) == 0xE0) {
+        return 3;
+    }
+    if ((lead & 0xF8) == 0xF0) {
+        return 4;
+    }
+    return 1;
+}
+
+struct decoded_character {
+    char32_t code_point;
+    std::size_t length;
+};
+
+decoded_character decode_at(std::string_view text, std::size_t position) {
+    const auto lead = static_cast<unsigned char>(text[position]);
+    std::size_t length = sequence_length(lead);
+    if (position + length > text.size()) {
+        return {lead, 1};
+    }
+    if (length == 1) {
+        return {lead, 1};
+    }
+    char32_t code_point = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto continuation = static_cast<unsigned char>(text[position + i]);
+        if ((continuation & 0xC0) != 0x80) {
+            return {lead, 1};
+        }
+        code_point = (code_point << 6) | (continuation & 0x3F);
+    }
+    return {code_point, length};
+}
+
+// The characters that Unicode marks as white space.
+bool is_white_space(char32_t c) {
+    if ((c >= 0x09 && c <= 0x0D) || c == 0x20 || (c >= 0x1C && c <= 0x1F)) {
+        return true;
+    }
+    switch (c) {
+        case 0x85:
+        case 0xA0:
+        case 0x1680:
+        case 0x2028:
+        case 0x2029:
+        case 0x202F:
+        case 0x205F:
+        case 0x3000:
+            return true;
+        default:
+            return c >= 0x2000 && c <= 0x200A;
+    }
+}
+
+// Position just past the leading white space.
+std::size_t first_non_space(std::string_view text) {
+    std::size_t position = 0;
+    while (position < text.size()) {
+        const auto decoded = decode_at(text, position);
+        if (!is_white_space(decoded.code_point)) {
+            break;
+        }
+        position += decoded.length;
+    }
+    return position;
+}
+
+// Position just past the last character that is not white space.
+std::size_t end_of_non_space(std::string_view text) {
+    std::size_t end = 0;
+    std::size_t position = 0;
+    while (position < text.size()) {
+        const auto decoded = decode_at(text, position);
+        position += decoded.length;
+        if (!is_white_space(decoded.code_point)) {
+            end = position;
+        }
+    }
+    return end;
+}
+
+}  // namespace
+
+std::string trim_white_space(std::string_view text) {
+    const std::size_t begin = first_non_space(text);
+    const std::size_t end = end_of_non_space(text);
+    if (end <= begin) {
+        return {};
+    }
+    return std::string(text.substr(begin, end - begin));
+}
+
+bool is_blank(std::string_view text) { return first_non_space(text) == text.size(); }
+
+std::vector<std::string> split_at_white_space(std::string_view text) {
+    std::vector<std::string> words;
+    std::string current;
+    std::size_t position = 0;
+    while (position < text.size()) {
+        const auto decoded = decode_at(text, position);
+        if (is_white_space(decoded.code_point)) {
+            if (!current.empty()) {
+                words.push_back(std::move(current));
+                current.clear();
+            }
+        } else {
+            current.append(text.substr(position, decoded.length));
+        }
+        position += decoded.length;
+    }
+    if (!current.empty()) {
+        words.push_back(std::move(current));
+    }
+    return words;
+}
+
+std::vector<std::string> split(std::string_view text, std::string_view separator) {
+    std::vector<std::string> pieces;
+    if (separator.empty()) {
+        pieces.emplace_back(text);
+        return pieces;
+    }
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t found = text.find(separator, start);
+        if (found == std::string_view::npos) {
+            pieces.emplace_back(text.substr(start));
+            return pieces;
+        }
+        pieces.emplace_back(text.substr(start, found - start));
+        start = found + separator.size();
+    }
+}
+
+std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
+    if (from.empty()) {
+        return std::string(text);
+    }
+    std::string result;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t found = text.find(from, start);
+        if (found == std::string_view::npos) {
+            result.append(text.substr(start));
+            return result;
+        }
+        result.append(text.substr(start, found - start));
+        result.append(to);
+        start = found + from.size();
+    }
+}
+
+bool starts_with(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+bool contains(std::string_view text, std::string_view piece) {
+    return text.find(piece) != std::string_view::npos;
+}
+
+std::size_t character_count(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t position = 0; position < text.size(); ++count) {
+        position += decode_at(text, position).length;
+    }
+    return count;
+}
+
+std::string without_last_extension(std::string_view file_name) {
+    const std::size_t dot = file_name.rfind('.');
+    if (dot == std::string_view::npos) {
+        return std::string(file_name);
+    }
+    return std::string(file_name.substr(0, dot));
+}
+
+std::string to_ascii_lower(std::string_view text) {
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(), [](char c) {
+        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return result;
+}
+
+std::string to_ascii_upper(std::string_view text) {
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(), [](char c) {
+        return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    });
+    return result;
+}
+
+}  // namespace sorvanta

@@ -1,0 +1,42 @@
+// Small text helpers over UTF-8 that every reader needs the same way.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sorvanta {
+
+// Removes leading and trailing Unicode white space (the no-break space and the
+// other Unicode space separators included) from a UTF-8 text.
+std::string trim_white_space(std::string_view text);
+
+// True when the text is empty after trim_white_space.
+bool is_blank(std::string_view text);
+
+// Splits at runs of Unicode white space; leading and trailing runs give no
+// empty pieces.
+std::vector<std::string> split_at_white_space(std::string_view text);
+
+// Splits at every occurrence of the separator; "a||b" split at "|" gives
+// "a", "", "b".
+std::vector<std::string> split(std::string_view text, std::string_view separator);
+
+std::string replace_all(std::string_view text, std::string_view from, std::string_view to);
+
+bool starts_with(std::string_view text, std::string_view prefix);
+bool contains(std::string_view text, std::string_view piece);
+
+// Number of Unicode characters (code points) of a UTF-8 text; an invalid byte
+// counts as one character.
+std::size_t character_count(std::string_view text);
+
+// The file name less its final extension (the part from the last dot on);
+// a name without a dot stays whole.
+std::string without_last_extension(std::string_view file_name);
+
+// ASCII lower case; other characters are kept.
+std::string to_ascii_lower(std::string_view text);
+std::string to_ascii_upper(std::string_view text);
+
+}  // namespace sorvanta

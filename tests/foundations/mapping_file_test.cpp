@@ -1,0 +1,69 @@
+#include "organizer_foundations/mapping_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include "organizer_foundations/input_error.hpp"
+#include "organizer_foundations/program_location.hpp"
+#include "support/temporary_directory.hpp"
+
+namespace sorvanta {
+namespace {
+
+TEST(mapping_file, keeps_member_order) {
+    testing::temporary_directory folder;
+    const auto file = folder.write_file("m.json", R"({"Zeta": {"required": true}, "Alpha": {"required": false}})");
+    const auto mapping = load_mapping_file_at(file);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : mapping.items()) {
+        keys.push_back(key);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"Zeta", "Alpha"}));
+}
+
+struct bad_mapping_case {
+    std::string name;
+    std::string content;  // empty: the file is not written
+    std::string problem_part;
+};
+
+TEST(mapping_file, bad_files_fail_naming_the_file_and_the_reason) {
+    const bad_mapping_case cases[] = {
+        {"missing.json", "", "does not exist"},
+        {"broken.json", "{\"A\": {\"required\": tru}", "not valid JSON: parse error at line 1"},
+        {"list.json", "[1, 2]", "one JSON object"},
+    };
+    testing::temporary_directory folder;
+    for (const auto& [name, content, problem_part] : cases) {
+        SCOPED_TRACE(name);
+        if (!content.empty()) {
+            folder.write_file(name, content);
+        }
+        try {
+            load_mapping_file_at(folder.path() / name);
+            ADD_FAILURE() << "no error";
+        } catch (const input_error& error) {
+            EXPECT_NE(std::string(error.what()).find(name), std::string::npos) << error.what();
+            EXPECT_NE(error.problem().find(problem_part), std::string::npos) << error.problem();
+        }
+    }
+}
+
+TEST(mapping_file, found_beside_the_program_not_in_the_working_directory) {
+    EXPECT_EQ(mapping_directory(), program_directory() / "mappings");
+    EXPECT_TRUE(std::filesystem::exists(mapping_directory() / "cch.json"));
+}
+
+TEST(mapping_file, truthiness_follows_json_values) {
+    const std::pair<const char*, bool> cases[] = {
+        {"true", true}, {"false", false}, {"0", false},   {"1", true},    {"0.0", false},
+        {"\"\"", false}, {"\"no\"", true}, {"[]", false}, {"[0]", true}, {"{}", false},
+        {"null", false},
+    };
+    for (const auto& [json_text, truth] : cases) {
+        SCOPED_TRACE(json_text);
+        EXPECT_EQ(is_truthy(mapping_document::parse(json_text)), truth);
+    }
+}
+
+}  // namespace
+}  // namespace sorvanta
