@@ -1,0 +1,399 @@
+#include "window/app_organizers.hpp"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <filesystem>
+#include <iostream>
+
+#include "checklist.hpp"
+#include "log_setup.hpp"
+#include "organizer_foundations/logging.hpp"
+#include "organizer_foundations/text_utilities.hpp"
+#include "processing_run.hpp"
+#include "window/program_exit.hpp"
+#include "window/program_images.hpp"
+#include "window/window_texts.hpp"
+
+namespace sorvanta {
+namespace {
+
+QString to_qt(const std::string& text) { return QString::fromStdString(text); }
+std::string from_qt(const QString& text) { return text.toStdString(); }
+
+QLabel* text_label(const std::string& text, QWidget* parent) {
+    auto* label = new QLabel(to_qt(text), parent);
+    label->setTextFormat(Qt::PlainText);  // keeps the eight-blank indents
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+// Labels that show a path wrap at 700 pixels.
+QLabel* wrapping_label(const std::string& text, QWidget* parent) {
+    auto* label = text_label(text, parent);
+    label->setWordWrap(true);
+    label->setMaximumWidth(700);
+    return label;
+}
+
+QComboBox* read_only_combo(const std::vector<std::string>& options, QWidget* parent) {
+    auto* combo = new QComboBox(parent);
+    combo->setEditable(false);
+    for (const auto& option : options) {
+        combo->addItem(to_qt(option));
+    }
+    return combo;
+}
+
+struct background_pair {
+    const char* light;
+    const char* dark;
+};
+
+constexpr background_pair strong_background{"#A8D5A3", "#6D8A6A"};
+constexpr background_pair error_background{"#FF4436", "#9E2B22"};
+
+QString background_style(const background_pair& pair, bool dark) {
+    return QStringLiteral("background-color: %1;").arg(dark ? pair.dark : pair.light);
+}
+
+std::size_t count_pdf_entries(const std::string& folder) {
+    std::size_t count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (to_ascii_lower(entry.path().filename().string()).ends_with(".pdf")) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+std::string python_style_list(const std::vector<std::string>& texts) {
+    std::string shown = "[";
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        shown += (i > 0 ? ", '" : "'") + texts[i] + "'";
+    }
+    return shown + "]";
+}
+
+}  // namespace
+
+app_organizers::app_organizers(std::string year_version, long long startup_timestamp,
+                               std::unique_ptr<file_choosers> choosers, QWidget* parent)
+    : QScrollArea(parent),
+      year_version_(std::move(year_version)),
+      startup_timestamp_(startup_timestamp),
+      choosers_(std::move(choosers)) {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    create_controls();
+    connect_actions();
+}
+
+app_organizers::~app_organizers() {
+    if (run_thread_.joinable()) {
+        run_thread_.join();
+    }
+}
+
+void app_organizers::add_row(QWidget* widget, int space_above, int space_below) {
+    auto* row = new QWidget(widget->parentWidget());
+    auto* row_layout = new QHBoxLayout(row);
+    row_layout->setContentsMargins(20, space_above, 20, space_below);
+    row_layout->addWidget(widget);
+    column_->addWidget(row);
+}
+
+void app_organizers::create_controls() {
+    auto* content = new QWidget(this);
+    column_ = new QVBoxLayout(content);
+    column_->setSpacing(0);
+    column_->setContentsMargins(0, 0, 0, 0);
+
+    logo = new QLabel(content);
+    logo->setPixmap(load_program_image(logo_image_path()).scaled(600, 214));
+    logo->setFixedSize(600, 214);
+    add_row(logo);
+
+    welcome = text_label(window_texts::welcome, content);
+    add_row(welcome);
+
+    if (logging::root_level_is_debug()) {
+        debug_version = text_label(window_texts::debug_version, content);
+        debug_version->setAutoFillBackground(false);
+        add_row(debug_version);
+    }
+
+    combo_tax_software = read_only_combo(tax_software_options(), content);
+    add_row(combo_tax_software);
+
+    button_path_to_organizers = new QPushButton(QStringLiteral("Set path to organizers"), content);
+    add_row(button_path_to_organizers);
+
+    label_organizer_location = wrapping_label(window_texts::no_folder_selected, content);
+    add_row(label_organizer_location);
+
+    output_options = text_label(window_texts::output_options, content);
+    add_row(output_options);
+
+    combo_output_format = read_only_combo(output_format_options(), content);
+    add_row(combo_output_format);
+
+    select_request_items = text_label(window_texts::select_request_items, content);
+    add_row(select_request_items);
+
+    button_generate_checkbox_list =
+        new QPushButton(QStringLiteral("Refresh Items Checklist"), content);
+    add_row(button_generate_checkbox_list);
+
+    filtered_list_frame = new QScrollArea(content);
+    filtered_list_frame->setWidgetResizable(true);
+    filtered_list_frame->setMinimumHeight(200);
+    auto* checklist_content = new QWidget(filtered_list_frame);
+    checklist_column_ = new QVBoxLayout(checklist_content);
+    checklist_column_->setSpacing(0);
+    checklist_column_->setContentsMargins(0, 0, 0, 0);
+    checklist_column_->addStretch(1);
+    filtered_list_frame->setWidget(checklist_content);
+    add_row(filtered_list_frame);
+
+    output_file_type = text_label(window_texts::output_file_type, content);
+    add_row(output_file_type);
+
+    combo_output_file_type = read_only_combo({"xlsx", "csv"}, content);
+    add_row(combo_output_file_type);
+
+    extra_sheets_label = text_label(window_texts::extra_sheets, content);
+    add_row(extra_sheets_label);
+
+    button_attached_extra_sheets = new QPushButton(QStringLiteral("Set path to extra sheets"), content);
+    add_row(button_attached_extra_sheets);
+
+    label_extra_sheets_location = wrapping_label(window_texts::no_file_selected, content);
+    add_row(label_extra_sheets_location);
+
+    document_file_name_override_label = text_label(window_texts::file_name_override, content);
+    add_row(document_file_name_override_label, 10, 0);
+
+    document_file_name_override = new QLineEdit(content);
+    document_file_name_override->setPlaceholderText(to_qt(window_texts::default_file_name));
+    document_file_name_override->setMinimumWidth(50);
+    add_row(document_file_name_override, 0, 10);
+
+    include_timestamp_label = text_label(window_texts::timestamp, content);
+    add_row(include_timestamp_label, 10, 0);
+
+    checkbox_timestamp = new QCheckBox(QStringLiteral("Timestamp in File Name"), content);
+    checkbox_timestamp->setChecked(true);
+    add_row(checkbox_timestamp, 0, 10);
+
+    suppress_doc_label_instructions = text_label(window_texts::suppress_label, content);
+    add_row(suppress_doc_label_instructions, 10, 0);
+
+    checkbox_suppress_doc_label = new QCheckBox(QStringLiteral("Suppress Document Label"), content);
+    add_row(checkbox_suppress_doc_label, 0, 10);
+
+    checkbox_bold_doc_label = new QCheckBox(QStringLiteral("Bold Document Label"), content);
+    add_row(checkbox_bold_doc_label, 0, 10);
+
+    checkbox_debug = new QCheckBox(QStringLiteral("Create Logs for Support"), content);
+    add_row(checkbox_debug);
+
+    button_process_organizers = new QPushButton(QStringLiteral("Process Organizers"), content);
+    button_process_organizers->setEnabled(false);
+    add_row(button_process_organizers);
+
+    current_organizer = text_label("", content);
+    current_organizer->setWordWrap(true);
+    add_row(current_organizer);
+
+    button_cancel = new QPushButton(QStringLiteral("Cancel/Close App"), content);
+    add_row(button_cancel);
+
+    closing_message = text_label("", content);
+    add_row(closing_message);
+
+    column_->addStretch(1);
+    setWidget(content);
+    apply_status_background();
+}
+
+void app_organizers::connect_actions() {
+    connect(button_path_to_organizers, &QPushButton::clicked, this,
+            [this] { set_path_to_organizers(); });
+    connect(button_generate_checkbox_list, &QPushButton::clicked, this,
+            [this] { build_checkbox_filters_pages(); });
+    connect(button_attached_extra_sheets, &QPushButton::clicked, this,
+            [this] { set_path_to_extra_sheets(); });
+    connect(checkbox_debug, &QCheckBox::toggled, this, [this] { handler_configure_logger(); });
+    connect(button_process_organizers, &QPushButton::clicked, this,
+            [this] { start_handler_preparing_data(); });
+    connect(button_cancel, &QPushButton::clicked, this, [this] { end_program(run_in_progress()); });
+}
+
+void app_organizers::set_path_to_organizers() {
+    const std::string chosen = from_qt(choosers_->choose_folder(this));
+    logging::root().info("Folder selected: " + chosen);
+    if (chosen.empty()) {
+        button_process_organizers->setEnabled(false);
+        return;
+    }
+    organizer_location_ = chosen + "/";
+    // The support log is opened relative to the current directory.
+    QDir::setCurrent(to_qt(chosen));
+    const std::size_t pdf_count = count_pdf_entries(chosen);
+    if (!rebuild_checklist()) {
+        return;
+    }
+    label_organizer_location->setText(
+        to_qt("Found " + std::to_string(pdf_count) + " PDFs at " + *organizer_location_));
+    button_process_organizers->setEnabled(true);
+}
+
+void app_organizers::build_checkbox_filters_pages() { rebuild_checklist(); }
+
+bool app_organizers::rebuild_checklist() {
+    for (QCheckBox* checkbox : checkboxes_) {
+        checklist_column_->removeWidget(checkbox->parentWidget());
+        delete checkbox->parentWidget();
+    }
+    checkboxes_.clear();
+    try {
+        const auto items = checklist_for_software(from_qt(combo_tax_software->currentText()));
+        if (items) {
+            checkbox_list_ = *items;
+        }
+    } catch (const std::exception& failure) {
+        std::cerr << failure.what() << std::endl;
+        checkbox_list_.clear();
+        return false;
+    }
+    for (const auto& item : checkbox_list_) {
+        auto* row = new QWidget(checklist_column_->parentWidget());
+        auto* row_layout = new QHBoxLayout(row);
+        row_layout->setContentsMargins(0, 5, 0, 5);
+        auto* checkbox = new QCheckBox(to_qt(item.list_value), row);
+        checkbox->setChecked(true);
+        row_layout->addWidget(checkbox);
+        // Above the stretch that keeps the boxes at the top.
+        checklist_column_->insertWidget(checklist_column_->count() - 1, row);
+        checkboxes_.push_back(checkbox);
+    }
+    return true;
+}
+
+void app_organizers::set_path_to_extra_sheets() {
+    const std::string chosen = from_qt(choosers_->choose_extra_sheets(this));
+    logging::root().info("File selected: " + chosen);
+    extra_sheets_ = chosen;
+    if (!chosen.empty()) {
+        label_extra_sheets_location->setText(to_qt("Selected " + chosen));
+    }
+}
+
+std::vector<std::string> app_organizers::get_checkbox_filter_pages() const {
+    std::vector<std::string> ticked;
+    for (std::size_t i = 0; i < checkboxes_.size(); ++i) {
+        if (checkboxes_[i]->isChecked()) {
+            ticked.push_back(checkbox_list_[i].list_value);
+        }
+    }
+    logging::root().debug("Selected Pages: " + python_style_list(ticked));
+    return ticked;
+}
+
+run_options app_organizers::take_run_options() const {
+    run_options options;
+    options.tax_software = from_qt(combo_tax_software->currentText());
+    options.organizer_location = organizer_location_.value_or("");
+    options.year_version = year_version_;
+    options.output_format = from_qt(combo_output_format->currentText());
+    options.file_type = from_qt(combo_output_file_type->currentText());
+    options.select_pages_from_checkbox_list = get_checkbox_filter_pages();
+    options.suppress_doc_label = checkbox_suppress_doc_label->isChecked();
+    options.bold_labels = checkbox_bold_doc_label->isChecked();
+    options.include_timestamp = checkbox_timestamp->isChecked();
+    options.document_file_name_override = from_qt(document_file_name_override->text());
+    options.extra_sheets = extra_sheets_.value_or("");
+    return options;
+}
+
+void app_organizers::start_handler_preparing_data() {
+    if (run_thread_.joinable()) {
+        run_thread_.join();  // the previous run has already enabled the controls
+    }
+    const run_options options = take_run_options();
+    set_run_controls_enabled(false);
+    run_in_progress_ = true;
+    run_thread_ = std::thread([this, options] { handler_preparing_data(options, observer_); });
+}
+
+void app_organizers::handler_configure_logger() {
+    try {
+        sorvanta::handler_configure_logger(checkbox_debug->isChecked(), startup_timestamp_);
+    } catch (const std::exception& failure) {
+        std::cerr << failure.what() << std::endl;
+    }
+}
+
+void app_organizers::show_current_message(const std::string& message, tone message_tone) {
+    current_organizer->setText(to_qt(message));
+    current_tone_ = message_tone;
+    apply_status_background();
+    current_organizer->repaint();
+}
+
+void app_organizers::show_status_text(const std::string& text) {
+    current_organizer->setText(to_qt(text));
+}
+
+void app_organizers::show_closing_message() { closing_message->setText(to_qt(window_texts::closing)); }
+
+void app_organizers::set_run_controls_enabled(bool enabled) {
+    button_process_organizers->setEnabled(enabled);
+    button_path_to_organizers->setEnabled(enabled);
+    if (enabled) {
+        run_in_progress_ = false;
+    }
+}
+
+bool app_organizers::appearance_is_dark() const {
+    return palette().color(QPalette::Window).lightness() < 128;
+}
+
+void app_organizers::apply_status_background() {
+    const bool dark = appearance_is_dark();
+    switch (current_tone_) {
+        case tone::strong:
+            current_organizer->setStyleSheet(background_style(strong_background, dark));
+            break;
+        case tone::error:
+            current_organizer->setStyleSheet(background_style(error_background, dark));
+            break;
+        case tone::normal:
+            current_organizer->setStyleSheet(QStringLiteral("background-color: transparent;"));
+            break;
+    }
+    if (debug_version != nullptr) {
+        debug_version->setStyleSheet(background_style(error_background, dark));
+    }
+}
+
+void app_organizers::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange) {
+        apply_status_background();
+    }
+    QScrollArea::changeEvent(event);
+}
+
+}  // namespace sorvanta

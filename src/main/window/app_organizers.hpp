@@ -1,0 +1,127 @@
+// The scrollable frame that holds every control of the window, in one column:
+// software, folder, layout, request-item checklist, file type, extra sheets,
+// file name, output switches, support log, the run button, the status line
+// and the closing text. Everything here runs on the window's thread; a run's
+// worker reaches it only through window_observer.
+#pragma once
+
+#include <QScrollArea>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "organizer_foundations/request_items.hpp"
+#include "run_observer.hpp"
+#include "run_options.hpp"
+#include "window/file_choosers.hpp"
+#include "window/window_observer.hpp"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace sorvanta {
+
+class app_organizers : public QScrollArea {
+    Q_OBJECT
+
+public:
+    // year_version: the tax year handed to every run. startup_timestamp is
+    // written into the support log. Throws std::runtime_error naming the
+    // logo file when it cannot be loaded.
+    app_organizers(std::string year_version, long long startup_timestamp,
+                   std::unique_ptr<file_choosers> choosers = std::make_unique<dialog_file_choosers>(),
+                   QWidget* parent = nullptr);
+    // Waits for a worker that is finishing; the window outlives every run.
+    ~app_organizers() override;
+
+    // The actions of the buttons and the support-log box.
+    void set_path_to_organizers();
+    void build_checkbox_filters_pages();
+    void set_path_to_extra_sheets();
+    void start_handler_preparing_data();
+    void handler_configure_logger();
+    // The ticked items' list_value texts, in checklist order.
+    std::vector<std::string> get_checkbox_filter_pages() const;
+    // The snapshot a run works on, taken from the controls.
+    run_options take_run_options() const;
+    // From "Process Organizers" until the run has enabled its controls again.
+    bool run_in_progress() const { return run_in_progress_; }
+
+    // Applied on this thread by the observer.
+    void show_current_message(const std::string& message, tone message_tone);
+    void show_status_text(const std::string& text);
+    void show_closing_message();
+    void set_run_controls_enabled(bool enabled);
+
+    const std::optional<std::string>& organizer_location() const { return organizer_location_; }
+    const std::optional<std::string>& extra_sheets() const { return extra_sheets_; }
+    const std::vector<request_item>& checkbox_list() const { return checkbox_list_; }
+    std::vector<QCheckBox*> checkboxes() const { return checkboxes_; }
+    tone current_tone() const { return current_tone_; }
+
+    // The controls, top to bottom.
+    QLabel* logo = nullptr;
+    QLabel* welcome = nullptr;
+    QLabel* debug_version = nullptr;  // only at debug level
+    QComboBox* combo_tax_software = nullptr;
+    QPushButton* button_path_to_organizers = nullptr;
+    QLabel* label_organizer_location = nullptr;
+    QLabel* output_options = nullptr;
+    QComboBox* combo_output_format = nullptr;
+    QLabel* select_request_items = nullptr;
+    QPushButton* button_generate_checkbox_list = nullptr;
+    QScrollArea* filtered_list_frame = nullptr;
+    QLabel* output_file_type = nullptr;
+    QComboBox* combo_output_file_type = nullptr;
+    QLabel* extra_sheets_label = nullptr;
+    QPushButton* button_attached_extra_sheets = nullptr;
+    QLabel* label_extra_sheets_location = nullptr;
+    QLabel* document_file_name_override_label = nullptr;
+    QLineEdit* document_file_name_override = nullptr;
+    QLabel* include_timestamp_label = nullptr;
+    QCheckBox* checkbox_timestamp = nullptr;
+    QLabel* suppress_doc_label_instructions = nullptr;
+    QCheckBox* checkbox_suppress_doc_label = nullptr;
+    QCheckBox* checkbox_bold_doc_label = nullptr;
+    QCheckBox* checkbox_debug = nullptr;
+    QPushButton* button_process_organizers = nullptr;
+    QLabel* current_organizer = nullptr;
+    QPushButton* button_cancel = nullptr;
+    QLabel* closing_message = nullptr;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void create_controls();
+    // Rebuilds the check boxes; false when the checklist cannot be built
+    // (reported on the standard error stream, the frame left empty).
+    bool rebuild_checklist();
+    void connect_actions();
+    void add_row(QWidget* widget, int space_above = 10, int space_below = 10);
+    void apply_status_background();
+    bool appearance_is_dark() const;
+
+    std::string year_version_;
+    long long startup_timestamp_;
+    std::unique_ptr<file_choosers> choosers_;
+    std::optional<std::string> organizer_location_;
+    std::optional<std::string> extra_sheets_;
+    std::vector<request_item> checkbox_list_;
+    std::vector<QCheckBox*> checkboxes_;
+    QVBoxLayout* column_ = nullptr;
+    QVBoxLayout* checklist_column_ = nullptr;
+    tone current_tone_ = tone::normal;
+    bool run_in_progress_ = false;
+    window_observer observer_{this};
+    std::thread run_thread_;
+};
+
+}  // namespace sorvanta

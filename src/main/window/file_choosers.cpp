@@ -1,0 +1,16 @@
+#include "file_choosers.hpp"
+
+#include <QFileDialog>
+
+namespace sorvanta {
+
+QString dialog_file_choosers::choose_folder(QWidget* parent) {
+    return QFileDialog::getExistingDirectory(parent);
+}
+
+QString dialog_file_choosers::choose_extra_sheets(QWidget* parent) {
+    return QFileDialog::getOpenFileName(parent, QString(), QString(),
+                                        QStringLiteral("Excel files (*.xlsx *.xls)"));
+}
+
+}  // namespace sorvanta

@@ -1,0 +1,27 @@
+// The two choosers the window asks: a folder of organizers and an extra-sheets
+// workbook. Tests put scripted answers in place of the platform's dialogs.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace sorvanta {
+
+class file_choosers {
+public:
+    virtual ~file_choosers() = default;
+    // The chosen folder's path; the empty text when the user cancels.
+    virtual QString choose_folder(QWidget* parent) = 0;
+    // The chosen workbook's path; the empty text when the user cancels.
+    virtual QString choose_extra_sheets(QWidget* parent) = 0;
+};
+
+// The platform's folder chooser and a file chooser filtered to "Excel files".
+class dialog_file_choosers : public file_choosers {
+public:
+    QString choose_folder(QWidget* parent) override;
+    QString choose_extra_sheets(QWidget* parent) override;
+};
+
+}  // namespace sorvanta

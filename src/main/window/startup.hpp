@@ -1,0 +1,28 @@
+// The desktop program's command line: one option, -log / --loglevel LEVEL
+// (default info, any letter case), and -h / --help.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "organizer_foundations/logging.hpp"
+
+namespace sorvanta {
+
+struct startup_choice {
+    // Set when the program goes on to start; otherwise it ends with exit_status.
+    std::optional<logging::level> level;
+    int exit_status = 0;
+};
+
+// Parses the arguments after the program name. Help goes to out (exit 0);
+// a usage error or an unknown level goes to err (exit 2).
+startup_choice parse_startup_arguments(const std::vector<std::string>& arguments,
+                                       std::ostream& out, std::ostream& err);
+
+// Start-up: command line, console logging, the window and its event loop.
+int run_desktop_program(int argc, char** argv);
+
+}  // namespace sorvanta

@@ -1,0 +1,89 @@
+// Draws the program's images: the logo shown at the top of the window
+// (600 x 214, transparent background) and the 16 x 16 window icon.
+//   make_program_images OUTPUT_FOLDER
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <iostream>
+
+namespace {
+
+const QColor ink(0x1F, 0x3A, 0x5F);
+const QColor accent(0x3C, 0x9D, 0x6B);
+
+// A sheet of paper with a folded corner and a tick: a document request.
+void draw_emblem(QPainter& painter, const QRectF& area) {
+    const qreal fold = area.width() * 0.28;
+    QPainterPath sheet;
+    sheet.moveTo(area.left(), area.top());
+    sheet.lineTo(area.right() - fold, area.top());
+    sheet.lineTo(area.right(), area.top() + fold);
+    sheet.lineTo(area.right(), area.bottom());
+    sheet.lineTo(area.left(), area.bottom());
+    sheet.closeSubpath();
+    QLinearGradient paper(area.topLeft(), area.bottomRight());
+    paper.setColorAt(0, QColor(0xF4, 0xF7, 0xFB));
+    paper.setColorAt(1, QColor(0xD9, 0xE4, 0xF0));
+    painter.setPen(QPen(ink, qMax<qreal>(1.0, area.width() / 24)));
+    painter.setBrush(paper);
+    painter.drawPath(sheet);
+
+    QPainterPath tick;
+    tick.moveTo(area.left() + area.width() * 0.22, area.top() + area.height() * 0.58);
+    tick.lineTo(area.left() + area.width() * 0.42, area.top() + area.height() * 0.76);
+    tick.lineTo(area.left() + area.width() * 0.80, area.top() + area.height() * 0.36);
+    painter.setPen(QPen(accent, qMax<qreal>(1.5, area.width() / 9), Qt::SolidLine, Qt::RoundCap,
+                        Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(tick);
+}
+
+QImage logo() {
+    QImage image(600, 214, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw_emblem(painter, QRectF(24, 32, 120, 150));
+
+    QFont brand(QStringLiteral("DejaVu Sans"), 54, QFont::Bold);
+    painter.setFont(brand);
+    painter.setPen(ink);
+    painter.drawText(QRectF(170, 30, 420, 90), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("VELTRINO"));
+    QFont product(QStringLiteral("DejaVu Sans"), 34);
+    painter.setFont(product);
+    painter.setPen(accent);
+    painter.drawText(QRectF(172, 112, 420, 60), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("Sorvanta"));
+    return image;
+}
+
+QImage icon() {
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw_emblem(painter, QRectF(2, 1, 12, 14));
+    return image;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication application(argc, argv);
+    if (argc != 2) {
+        std::cerr << "usage: make_program_images OUTPUT_FOLDER\n";
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const QString logo_path = folder + QStringLiteral("/VTO-Logo-V2-transparency.png");
+    const QString icon_path = folder + QStringLiteral("/VTO-windows-icon-16x16.ico");
+    if (!logo().save(logo_path, "PNG") || !icon().save(icon_path, "ICO")) {
+        std::cerr << "make_program_images: cannot write the images into " << argv[1] << "\n";
+        return 1;
+    }
+    return 0;
+}
