@@ -1,0 +1,275 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <thread>
+
+#include "checklist.hpp"
+#include "support/captured_log.hpp"
+#include "support/temporary_directory.hpp"
+#include "window/app.hpp"
+#include "window/app_organizers.hpp"
+#include "window/window_observer.hpp"
+#include "window/window_texts.hpp"
+
+namespace sorvanta {
+namespace {
+
+// Answers the choosers from a script, one answer per question.
+class scripted_choosers : public file_choosers {
+public:
+    scripted_choosers(std::deque<QString>* folders, std::deque<QString>* workbooks)
+        : folders_(folders), workbooks_(workbooks) {}
+    QString choose_folder(QWidget*) override { return next(*folders_); }
+    QString choose_extra_sheets(QWidget*) override { return next(*workbooks_); }
+
+private:
+    static QString next(std::deque<QString>& answers) {
+        if (answers.empty()) {
+            return {};
+        }
+        QString answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::deque<QString>* folders_;
+    std::deque<QString>* workbooks_;
+};
+
+class window_test : public ::testing::Test {
+protected:
+    window_test()
+        : start_directory_(std::filesystem::current_path()),
+          window_("2024", 1700000000,
+                  std::make_unique<scripted_choosers>(&folder_answers_, &workbook_answers_)) {}
+    ~window_test() override { std::filesystem::current_path(start_directory_); }
+
+    app_organizers& organizers() { return *window_.organizers(); }
+
+    void choose_folder(const QString& answer) {
+        folder_answers_.push_back(answer);
+        QTest::mouseClick(organizers().button_path_to_organizers, Qt::LeftButton);
+    }
+    void choose_workbook(const QString& answer) {
+        workbook_answers_.push_back(answer);
+        QTest::mouseClick(organizers().button_attached_extra_sheets, Qt::LeftButton);
+    }
+    void choose_software(const char* option) {
+        organizers().combo_tax_software->setCurrentText(QString::fromUtf8(option));
+    }
+    std::vector<std::string> shown_items() {
+        std::vector<std::string> items;
+        for (QCheckBox* box : organizers().checkboxes()) {
+            EXPECT_TRUE(box->isChecked());
+            items.push_back(box->text().toStdString());
+        }
+        return items;
+    }
+    static std::vector<std::string> checklist_of(const char* software) {
+        std::vector<std::string> items;
+        for (const auto& item : *checklist_for_software(software)) {
+            items.push_back(item.list_value);
+        }
+        return items;
+    }
+    bool wait_for_run_end() {
+        return QTest::qWaitFor([this] { return !organizers().run_in_progress(); }, 30000);
+    }
+
+    std::filesystem::path start_directory_;
+    std::deque<QString> folder_answers_;
+    std::deque<QString> workbook_answers_;
+    App window_;
+};
+
+TEST_F(window_test, opens_with_its_title_size_and_initial_states) {
+    EXPECT_EQ(window_.windowTitle(), QStringLiteral("Veltrino - Sorvanta v.2024.0.7"));
+    EXPECT_EQ(window_.size(), QSize(800, 800));
+    EXPECT_FALSE(organizers().button_process_organizers->isEnabled());
+    EXPECT_EQ(organizers().combo_tax_software->currentText(), QStringLiteral("CCH Axcess Tax"));
+    EXPECT_EQ(organizers().combo_output_format->currentText(), QStringLiteral("One line per entry"));
+    EXPECT_EQ(organizers().combo_output_file_type->currentText(), QStringLiteral("xlsx"));
+    EXPECT_TRUE(organizers().checkbox_timestamp->isChecked());
+    EXPECT_FALSE(organizers().checkbox_suppress_doc_label->isChecked());
+    EXPECT_FALSE(organizers().checkbox_bold_doc_label->isChecked());
+    EXPECT_EQ(organizers().document_file_name_override->placeholderText(),
+              QStringLiteral("Document Request List"));
+    EXPECT_EQ(organizers().label_organizer_location->text(), QStringLiteral("No folder selected"));
+    EXPECT_EQ(organizers().welcome->text().toStdString(), window_texts::welcome);
+    EXPECT_TRUE(organizers().checkboxes().empty());
+    EXPECT_EQ(organizers().debug_version, nullptr);
+}
+
+TEST_F(window_test, folder_choice_counts_pdfs_and_builds_the_ticked_checklist) {
+    testing::temporary_directory folder;
+    for (const char* name : {"a.pdf", "B.PDF", "c.Pdf", "notes.txt"}) {
+        folder.write_file(name, "x");
+    }
+    choose_folder(QString::fromStdString(folder.path().string()));
+    EXPECT_EQ(organizers().label_organizer_location->text().toStdString(),
+              "Found 3 PDFs at " + folder.location());
+    EXPECT_TRUE(organizers().button_process_organizers->isEnabled());
+    EXPECT_EQ(shown_items(), checklist_of("CCH Axcess Tax"));
+    EXPECT_EQ(std::filesystem::current_path(), folder.path());
+
+    // A cancelled choice disables the run again; the folder and label stay.
+    choose_folder(QString());
+    EXPECT_FALSE(organizers().button_process_organizers->isEnabled());
+    EXPECT_EQ(organizers().organizer_location(), folder.location());
+    EXPECT_EQ(organizers().label_organizer_location->text().toStdString(),
+              "Found 3 PDFs at " + folder.location());
+}
+
+TEST_F(window_test, a_cancelled_first_choice_leaves_the_run_disabled) {
+    choose_folder(QString());
+    EXPECT_FALSE(organizers().button_process_organizers->isEnabled());
+    EXPECT_FALSE(organizers().organizer_location().has_value());
+}
+
+TEST_F(window_test, gosystem_refresh_shows_the_previous_items_again) {
+    choose_software("Drake");
+    QTest::mouseClick(organizers().button_generate_checkbox_list, Qt::LeftButton);
+    organizers().checkboxes().front()->setChecked(false);
+    choose_software("GoSystem Tax RS (In Development)");
+    QTest::mouseClick(organizers().button_generate_checkbox_list, Qt::LeftButton);
+    EXPECT_EQ(shown_items(), checklist_of("Drake"));
+}
+
+TEST_F(window_test, switching_software_without_refreshing_keeps_the_items) {
+    choose_software("Drake");
+    QTest::mouseClick(organizers().button_generate_checkbox_list, Qt::LeftButton);
+    choose_software("Lacerte");
+    EXPECT_EQ(shown_items(), checklist_of("Drake"));
+    const auto options = organizers().take_run_options();
+    EXPECT_EQ(options.tax_software, "Lacerte");
+    EXPECT_EQ(options.select_pages_from_checkbox_list, checklist_of("Drake"));
+}
+
+TEST_F(window_test, ticked_items_and_controls_fill_the_run_options) {
+    testing::temporary_directory folder;
+    choose_folder(QString::fromStdString(folder.path().string()));
+    organizers().checkboxes()[1]->setChecked(false);
+    organizers().combo_output_format->setCurrentText(QStringLiteral("One line per organizer"));
+    organizers().combo_output_file_type->setCurrentText(QStringLiteral("csv"));
+    organizers().document_file_name_override->setText(QStringLiteral("Spring"));
+    organizers().checkbox_timestamp->setChecked(false);
+    organizers().checkbox_bold_doc_label->setChecked(true);
+
+    auto expected_items = checklist_of("CCH Axcess Tax");
+    expected_items.erase(expected_items.begin() + 1);
+    const auto options = organizers().take_run_options();
+    EXPECT_EQ(options.select_pages_from_checkbox_list, expected_items);
+    EXPECT_EQ(options.organizer_location, folder.location());
+    EXPECT_EQ(options.year_version, "2024");
+    EXPECT_EQ(options.output_format, "One line per organizer");
+    EXPECT_EQ(options.file_type, "csv");
+    EXPECT_EQ(options.document_file_name_override, "Spring");
+    EXPECT_FALSE(options.include_timestamp);
+    EXPECT_TRUE(options.bold_labels);
+    EXPECT_FALSE(options.suppress_doc_label);
+    EXPECT_EQ(options.extra_sheets, "");
+}
+
+TEST_F(window_test, a_cancelled_workbook_choice_keeps_the_label_but_clears_the_choice) {
+    choose_workbook(QStringLiteral("/data/extra.xlsx"));
+    EXPECT_EQ(organizers().label_extra_sheets_location->text(),
+              QStringLiteral("Selected /data/extra.xlsx"));
+    EXPECT_EQ(organizers().take_run_options().extra_sheets, "/data/extra.xlsx");
+    choose_workbook(QString());
+    EXPECT_EQ(organizers().label_extra_sheets_location->text(),
+              QStringLiteral("Selected /data/extra.xlsx"));
+    EXPECT_EQ(organizers().extra_sheets(), "");
+    EXPECT_EQ(organizers().take_run_options().extra_sheets, "");
+}
+
+TEST_F(window_test, a_run_disables_the_controls_and_shows_its_outcome) {
+    testing::temporary_directory folder;
+    choose_folder(QString::fromStdString(folder.path().string()));
+    QTest::mouseClick(organizers().button_process_organizers, Qt::LeftButton);
+    EXPECT_FALSE(organizers().button_process_organizers->isEnabled());
+    EXPECT_FALSE(organizers().button_path_to_organizers->isEnabled());
+    ASSERT_TRUE(wait_for_run_end());
+    EXPECT_TRUE(organizers().button_process_organizers->isEnabled());
+    EXPECT_TRUE(organizers().button_path_to_organizers->isEnabled());
+    EXPECT_EQ(organizers().current_organizer->text(),
+              QStringLiteral("No data found in the organizers. Did you select the correct Tax Software"));
+    EXPECT_EQ(organizers().current_tone(), tone::error);
+    EXPECT_TRUE(organizers().current_organizer->styleSheet().contains(QStringLiteral("#FF4436")));
+    EXPECT_EQ(organizers().closing_message->text().toStdString(), window_texts::closing);
+}
+
+TEST_F(window_test, a_gosystem_run_changes_nothing_but_the_controls) {
+    testing::temporary_directory folder;
+    choose_folder(QString::fromStdString(folder.path().string()));
+    choose_software("GoSystem Tax RS (In Development)");
+    QTest::mouseClick(organizers().button_process_organizers, Qt::LeftButton);
+    ASSERT_TRUE(wait_for_run_end());
+    EXPECT_TRUE(organizers().button_process_organizers->isEnabled());
+    EXPECT_TRUE(organizers().current_organizer->text().isEmpty());
+    EXPECT_TRUE(organizers().closing_message->text().isEmpty());
+}
+
+TEST_F(window_test, observer_calls_from_another_thread_arrive_in_order) {
+    window_observer observer(&organizers());
+    std::thread worker([&observer] {
+        observer.set_run_controls_enabled(false);
+        for (int i = 0; i < 500; ++i) {
+            observer.show_status_text("page " + std::to_string(i));
+        }
+        observer.update_current_message("Data exported to /x/", tone::strong);
+        observer.show_status_text("after the message");
+        observer.set_run_controls_enabled(true);
+    });
+    worker.join();
+    EXPECT_FALSE(QTest::qWaitFor([] { return false; }, 50));  // lets the queue drain
+    EXPECT_EQ(organizers().current_organizer->text(), QStringLiteral("after the message"));
+    EXPECT_EQ(organizers().current_tone(), tone::strong);
+    EXPECT_TRUE(organizers().current_organizer->styleSheet().contains(QStringLiteral("#A8D5A3")));
+    EXPECT_TRUE(organizers().button_path_to_organizers->isEnabled());
+}
+
+TEST(window_debug_label, shown_only_at_debug_level) {
+    testing::captured_log log(logging::level::debug);
+    App window("2024", 0);
+    ASSERT_NE(window.organizers()->debug_version, nullptr);
+    EXPECT_EQ(window.organizers()->debug_version->text(),
+              QStringLiteral("This is a debug version. Set level and re-compile"));
+}
+
+}  // namespace
+}  // namespace sorvanta
+
+namespace sorvanta {
+namespace {
+
+TEST_F(window_test, support_log_is_written_where_the_current_directory_is) {
+    testing::captured_log restore_logging(logging::level::info);
+    testing::temporary_directory start;
+    std::filesystem::current_path(start.path());
+
+    organizers().checkbox_debug->setChecked(true);
+    organizers().checkbox_debug->setChecked(false);
+    const std::string first_log = testing::read_file(start.path() / "organizer.log");
+    EXPECT_NE(first_log.find(" - root - INFO - Logging Started Sorvanta v.2024.0.7\n"),
+              std::string::npos)
+        << first_log;
+    EXPECT_NE(first_log.find(" - root - INFO - Timestamp: 1700000000\n"), std::string::npos);
+    EXPECT_EQ(first_log.find("Year: 2024"), std::string::npos);  // below the root level
+
+    testing::temporary_directory folder;
+    choose_folder(QString::fromStdString(folder.path().string()));
+    organizers().checkbox_debug->setChecked(true);
+    organizers().checkbox_debug->setChecked(false);
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "organizer.log"));
+    EXPECT_EQ(testing::read_file(start.path() / "organizer.log"), first_log);
+}
+
+}  // namespace
+}  // namespace sorvanta
