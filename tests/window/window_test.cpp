@@ -74,7 +74,8 @@ protected:
     }
     static std::vector<std::string> checklist_of(const char* software) {
         std::vector<std::string> items;
-        for (const auto& item : *checklist_for_software(software)) {
+        const auto checklist = checklist_for_software(software);
+        for (const auto& item : *checklist) {
             items.push_back(item.list_value);
         }
         return items;
