@@ -1,0 +1,20 @@
+// Moving a formula to another cell, as Excel does when it fills a shared
+// formula into the cells of its range: relative references shift with the
+// cell, absolute ones ($A$1, the $ parts of $A1 and A$1) stay.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sorvanta {
+
+// The A1-style formula (without its leading "=") as it reads when moved by
+// row_offset rows and column_offset columns. Cell references (A1, $B$2,
+// Sheet1!C3, 'My Sheet'!D4), whole columns (A:C) and whole rows (2:5) are
+// shifted; texts in double quotes, quoted sheet names, bracketed parts
+// (structured references, external workbooks), function names and other
+// names are left as they are. A reference moved off the sheet becomes #REF!.
+std::string shift_relative_references(std::string_view formula, long row_offset,
+                                      long column_offset);
+
+}  // namespace sorvanta
