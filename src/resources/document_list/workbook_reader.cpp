@@ -10,7 +10,7 @@
 #include <pugixml.hpp>
 #include <tuple>
 
-#include "formula_references.hpp"
+#include "cell_references.hpp"
 #include "organizer_foundations/input_error.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 #include "utf8_path.hpp"
@@ -120,22 +120,16 @@ void for_each_child_named(pugi::xml_node parent, std::string_view name, Visit vi
     }
 }
 
-// An attribute by its local name; prefixed_only asks for a prefixed one
-// (the relationship id "r:id", not a plain "id").
-pugi::xml_attribute attribute_named(pugi::xml_node node, std::string_view name,
-                                    bool prefixed_only = false) {
+// The relationship id of a sheet entry ("r:id", whatever its prefix).
+std::string_view relationship_id(pugi::xml_node node) {
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
          attribute = attribute.next_attribute()) {
-        const std::string_view whole(attribute.name());
-        if (local_name(attribute.name()) == name && (!prefixed_only || whole != name)) {
-            return attribute;
+        const std::string_view name(attribute.name());
+        if (name.ends_with(":id")) {
+            return attribute.value();
         }
     }
     return {};
-}
-
-pugi::xml_node root_element(const pugi::xml_document& document) {
-    return document.document_element();
 }
 
 class workbook_parts {
@@ -200,18 +194,18 @@ std::string resolve_target(const std::string& source_part, std::string_view targ
     return resolved;
 }
 
+// "xl/workbook.xml" keeps its relationships in "xl/_rels/workbook.xml.rels";
+// the package itself ("") in "_rels/.rels".
 std::string relationships_part_of(const std::string& part) {
-    const std::size_t slash = part.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : part.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? part : part.substr(slash + 1);
-    return folder + "_rels/" + name + ".rels";
+    const std::string folder = folder_of(part);
+    return folder + "_rels/" + part.substr(folder.size()) + ".rels";
 }
 
 std::map<std::string, relationship> read_relationships(const workbook_parts& parts,
                                                        const std::string& source_part) {
     std::map<std::string, relationship> relationships;
     const auto document = parts.xml(relationships_part_of(source_part));
-    for_each_child_named(root_element(*document), "Relationship", [&](pugi::xml_node node) {
+    for_each_child_named(document->document_element(), "Relationship", [&](pugi::xml_node node) {
         if (std::string_view(node.attribute("TargetMode").value()) == "External") {
             return;
         }
@@ -294,7 +288,7 @@ std::vector<std::string> read_shared_strings(const workbook_parts& parts,
         return strings;
     }
     const auto document = parts.xml(*part);
-    for_each_child_named(root_element(*document), "si",
+    for_each_child_named(document->document_element(), "si",
                          [&](pugi::xml_node item) { strings.push_back(string_item_text(item)); });
     return strings;
 }
@@ -314,7 +308,7 @@ std::vector<bool> read_date_styles(const workbook_parts& parts,
         return date_styles;
     }
     const auto document = parts.xml(*part);
-    const pugi::xml_node style_sheet = root_element(*document);
+    const pugi::xml_node style_sheet = document->document_element();
     std::map<unsigned, std::string> custom_codes;
     for_each_child_named(child_named(style_sheet, "numFmts"), "numFmt", [&](pugi::xml_node format) {
         custom_codes[format.attribute("numFmtId").as_uint()] =
@@ -330,33 +324,6 @@ std::vector<bool> read_date_styles(const workbook_parts& parts,
 }
 
 // -------------------------------------------------------------------- cells
-
-struct cell_position {
-    std::uint32_t row = 0;
-    std::uint32_t column = 0;
-};
-
-std::optional<cell_position> parse_cell_name(std::string_view name) {
-    std::size_t position = 0;
-    std::uint64_t column = 0;
-    while (position < name.size() &&
-           ((name[position] | 0x20) >= 'a' && (name[position] | 0x20) <= 'z')) {
-        column = column * 26 + static_cast<unsigned>((name[position] | 0x20) - 'a' + 1);
-        ++position;
-        if (column > 16'384) {
-            return std::nullopt;
-        }
-    }
-    std::uint64_t row = 0;
-    const auto [end, error] =
-        std::from_chars(name.data() + position, name.data() + name.size(), row);
-    if (position == 0 || error != std::errc() || end != name.data() + name.size() || row == 0 ||
-        row > 1'048'576) {
-        return std::nullopt;
-    }
-    return cell_position{static_cast<std::uint32_t>(row - 1),
-                         static_cast<std::uint32_t>(column - 1)};
-}
 
 struct shared_formula {
     std::string text;
@@ -416,12 +383,8 @@ class sheet_reader {
         return *position;
     }
 
-    std::string cell_label(cell_position position) const {
-        std::string letters;
-        for (std::uint32_t rest = position.column + 1; rest > 0; rest = (rest - 1) / 26) {
-            letters.insert(letters.begin(), static_cast<char>('A' + (rest - 1) % 26));
-        }
-        return letters + std::to_string(position.row + 1);
+    static std::string cell_label(cell_position position) {
+        return column_name(position.column) + std::to_string(position.row + 1);
     }
 
     double number_in(std::string_view text, cell_position position) const {
@@ -615,7 +578,7 @@ std::vector<workbook_sheet> read_workbook(const std::string& path) {
     const std::string workbook_part =
         target_of_type(package_links, "officeDocument").value_or("xl/workbook.xml");
     const auto workbook_document = parts.xml(workbook_part);
-    const pugi::xml_node workbook = root_element(*workbook_document);
+    const pugi::xml_node workbook = workbook_document->document_element();
     if (local_name(workbook.name()) != "workbook") {
         parts.fail("is not an xlsx workbook (it has no workbook part)");
     }
@@ -629,7 +592,7 @@ std::vector<workbook_sheet> read_workbook(const std::string& path) {
     for_each_child_named(child_named(workbook, "sheets"), "sheet", [&](pugi::xml_node node) {
         workbook_sheet sheet;
         sheet.name = node.attribute("name").value();
-        const auto link = workbook_links.find(attribute_named(node, "id", true).value());
+        const auto link = workbook_links.find(std::string(relationship_id(node)));
         if (link == workbook_links.end()) {
             parts.fail("sheet \"" + sheet.name + "\" has no part in the workbook");
         }
@@ -639,7 +602,7 @@ std::vector<workbook_sheet> read_workbook(const std::string& path) {
             return;
         }
         const auto sheet_document = parts.xml(link->second.target);
-        const pugi::xml_node worksheet = root_element(*sheet_document);
+        const pugi::xml_node worksheet = sheet_document->document_element();
         if (local_name(worksheet.name()) != "worksheet") {
             parts.fail("sheet \"" + sheet.name + "\": part " + link->second.target +
                        " is missing or is not a worksheet");

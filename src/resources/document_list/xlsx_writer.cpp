@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cell_references.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 #include "output_error.hpp"
 #include "utf8_path.hpp"
@@ -68,14 +69,6 @@ std::string with_thousands_separators(std::uint64_t number) {
 }
 
 }  // namespace
-
-std::string column_name(std::uint32_t column) {
-    std::string name;
-    for (std::uint64_t rest = std::uint64_t{column} + 1; rest > 0; rest = (rest - 1) / 26) {
-        name.insert(name.begin(), static_cast<char>('A' + (rest - 1) % 26));
-    }
-    return name;
-}
 
 // ---------------------------------------------------------------- xlsx_sheet
 

@@ -138,7 +138,4 @@ class xlsx_workbook {
     lxw_format* bold_format_ = nullptr;
 };
 
-// Excel's name of a column counted from 0: 0 gives "A", 26 gives "AA".
-std::string column_name(std::uint32_t column);
-
 }  // namespace sorvanta

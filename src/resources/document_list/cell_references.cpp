@@ -1,6 +1,4 @@
-#include "formula_references.hpp"
-
-#include <optional>
+#include "cell_references.hpp"
 
 namespace sorvanta {
 namespace {
@@ -80,14 +78,6 @@ std::optional<coordinate> parse_whole(std::string_view token, bool letters) {
     return result;
 }
 
-std::string column_letters(long number) {
-    std::string letters;
-    for (; number > 0; number = (number - 1) / 26) {
-        letters.insert(letters.begin(), static_cast<char>('A' + (number - 1) % 26));
-    }
-    return letters;
-}
-
 // The coordinate moved by offset, or nullopt when it leaves the sheet.
 std::optional<coordinate> moved(coordinate place, long offset, long limit) {
     if (!place.absolute) {
@@ -101,7 +91,8 @@ std::optional<coordinate> moved(coordinate place, long offset, long limit) {
 
 std::string written(coordinate place, bool letters) {
     return (place.absolute ? "$" : "") +
-           (letters ? column_letters(place.number) : std::to_string(place.number));
+           (letters ? column_name(static_cast<std::uint32_t>(place.number - 1))
+                    : std::to_string(place.number));
 }
 
 class formula_shifter {
@@ -231,6 +222,23 @@ class formula_shifter {
 };
 
 }  // namespace
+
+std::string column_name(std::uint32_t column) {
+    std::string name;
+    for (std::uint64_t rest = std::uint64_t{column} + 1; rest > 0; rest = (rest - 1) / 26) {
+        name.insert(name.begin(), static_cast<char>('A' + (rest - 1) % 26));
+    }
+    return name;
+}
+
+std::optional<cell_position> parse_cell_name(std::string_view name) {
+    const auto reference = parse_cell_reference(name);
+    if (!reference) {
+        return std::nullopt;
+    }
+    return cell_position{static_cast<std::uint32_t>(reference->row.number - 1),
+                         static_cast<std::uint32_t>(reference->column.number - 1)};
+}
 
 std::string shift_relative_references(std::string_view formula, long row_offset,
                                       long column_offset) {

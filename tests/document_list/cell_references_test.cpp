@@ -1,11 +1,11 @@
-#include "document_list/formula_references.hpp"
+#include "document_list/cell_references.hpp"
 
 #include <gtest/gtest.h>
 
 namespace sorvanta {
 namespace {
 
-TEST(formula_references, shift_relative_parts_only) {
+TEST(cell_references, shift_relative_parts_only) {
     struct shift_case {
         std::string formula;
         long rows;
@@ -33,6 +33,24 @@ TEST(formula_references, shift_relative_parts_only) {
         SCOPED_TRACE(formula);
         EXPECT_EQ(shift_relative_references(formula, rows, columns), shifted);
     }
+}
+
+TEST(cell_references, name_columns_and_parse_cell_names) {
+    const std::vector<std::pair<std::uint32_t, std::string>> columns = {
+        {0, "A"}, {25, "Z"}, {26, "AA"}, {701, "ZZ"}, {702, "AAA"}, {16'383, "XFD"}};
+    for (const auto& [column, name] : columns) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(column_name(column), name);
+        const auto position = parse_cell_name(name + "7");
+        ASSERT_TRUE(position.has_value());
+        EXPECT_EQ(position->column, column);
+        EXPECT_EQ(position->row, 6u);
+    }
+    for (const std::string invalid : {"", "A", "7", "A0", "XFE1", "A1048577", "A1B", "1A"}) {
+        SCOPED_TRACE(invalid);
+        EXPECT_FALSE(parse_cell_name(invalid).has_value());
+    }
+    EXPECT_EQ(parse_cell_name("$b$2")->column, 1u);
 }
 
 }  // namespace
