@@ -31,12 +31,12 @@ bool is_hex_digit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// A text as the file stores it. Control characters other than tab and line
-// feed are not allowed in XML (or, a carriage return, would read back as a
-// line feed), so they are written as "_xHHHH_" escapes; libxlsxwriter does
-// that for plain strings but not for rich text or formula results. A text
-// that already holds such an escape gets its underscore escaped ("_x005F_")
-// so that it reads back unchanged.
+// A text as the file stores it. XML allows no control characters but tab
+// and line feed, and a raw carriage return reads back as a line feed, so
+// these are written as "_xHHHH_" escapes (libxlsxwriter escapes plain
+// strings itself, but not rich text or formula results). A text that holds
+// such an escape literally gets its underscore escaped ("_x005F_") so that
+// it reads back unchanged.
 std::string stored_text(std::string_view text) {
     std::string stored;
     for (std::size_t position = 0; position < text.size(); ++position) {
