@@ -98,7 +98,7 @@ CLI::Validator software_choice() {
             argument = *option_text;
             return "";
         },
-        "SOFTWARE");
+        "");
 }
 
 CLI::Validator layout_choice() {
@@ -112,7 +112,7 @@ CLI::Validator layout_choice() {
             argument = *option_text;
             return "";
         },
-        "LAYOUT");
+        "");
 }
 
 CLI::Validator log_level_choice() {
@@ -125,7 +125,7 @@ CLI::Validator log_level_choice() {
             }
             return "";
         },
-        "LEVEL");
+        "");
 }
 
 int report_parse_error(const CLI::App& app, const CLI::ParseError& error) {

@@ -19,7 +19,9 @@ std::optional<std::string> software_from_argument(std::string_view argument);
 std::optional<std::string> layout_from_argument(std::string_view argument);
 
 // Validators that turn an argument into its option text, or refuse it with a
-// message that lists what is accepted.
+// message that lists what is accepted. They add nothing to the option's type
+// name in the help. They add nothing to the option's type
+// name in the help.
 CLI::Validator software_choice();
 CLI::Validator layout_choice();
 // A log level name in any letter case (see logging::parse_level).

@@ -30,6 +30,17 @@ std::string organizer_location_of(const std::string& folder) {
     return location;
 }
 
+CLI::Validator request_item_text() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            if (value.find(" | ") == std::string::npos) {
+                return "\"" + value + "\" is no request item of the form \"KEY | ID\"";
+            }
+            return "";
+        },
+        "");
+}
+
 std::vector<std::string> default_checklist_values(const std::string& tax_software) {
     std::vector<std::string> values;
     if (const auto items = checklist_for_software(tax_software)) {
@@ -48,42 +59,41 @@ run_command::run_command(CLI::App& app, long long startup_timestamp)
                                   "list, written into that folder")),
       startup_timestamp_(startup_timestamp),
       layout_(output_format_option::one_line_per_entry) {
+    // Type names are set by hand; the validators add nothing to them.
     command_
         ->add_option("--software", software_,
                      "Tax software: cch-axcess, cch-prosystem, drake, lacerte, ultratax, "
                      "gosystem (or the window's option text)")
         ->required()
+        ->type_name("SOFTWARE")
         ->transform(software_choice());
     command_->add_option("--folder", folder_, "Folder of organizer PDFs; the output goes there")
         ->required()
-        ->check(CLI::ExistingDirectory);
+        ->type_name("DIR")
+        ->check(CLI::ExistingDirectory.description(""));
     command_
         ->add_option("--layout", layout_,
                      "Output layout: entry (one line per entry, the default), organizer "
                      "(one line per organizer) or client (a file per client)")
+        ->type_name("LAYOUT")
         ->transform(layout_choice());
     command_->add_option("--file-type", file_type_, "Output file type: xlsx (default) or csv")
-        ->check(CLI::IsMember({"xlsx", "csv"}));
+        ->type_name("xlsx|csv")
+        ->check(CLI::IsMember({"xlsx", "csv"}).description(""));
     auto* items = command_
                       ->add_option("--items", items_,
                                    "Request items: all (every checklist item of the software, "
                                    "the default) or none")
-                      ->check(CLI::IsMember({"all", "none"}));
-    auto* item =
-        command_
-            ->add_option("--item", chosen_items_,
-                         "A request item \"KEY | ID\" as 'items' prints it; repeatable; "
-                         "replaces the default items")
-            ->expected(1)
-            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-            ->check(CLI::Validator(
-                [](std::string& value) -> std::string {
-                    if (value.find(" | ") == std::string::npos) {
-                        return "\"" + value + "\" is no request item of the form \"KEY | ID\"";
-                    }
-                    return "";
-                },
-                "\"KEY | ID\""));
+                      ->type_name("all|none")
+                      ->check(CLI::IsMember({"all", "none"}).description(""));
+    auto* item = command_
+                     ->add_option("--item", chosen_items_,
+                                  "A request item as 'items' prints it; repeatable; replaces "
+                                  "the default items")
+                     ->type_name("\"KEY | ID\"")
+                     ->expected(1)
+                     ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+                     ->check(request_item_text());
     items->excludes(item);
     command_->add_option("--prefix", prefix_,
                          "File name prefix instead of \"Document Request List\"; each of "
@@ -94,15 +104,18 @@ run_command::run_command(CLI::App& app, long long startup_timestamp)
     command_
         ->add_option("--extra-sheets", extra_sheets_,
                      "Workbook whose sheets are copied after the document list (xlsx)")
-        ->check(CLI::ExistingFile);
+        ->type_name("FILE")
+        ->check(CLI::ExistingFile.description(""));
     command_
         ->add_option("--loglevel", log_level_,
                      "Console log level on standard error: debug, info, warning, error, "
                      "critical (any letter case). Default warning, so that scripts are not "
                      "flooded")
+        ->type_name("LEVEL")
         ->check(log_level_choice());
     command_->add_flag("--support-log", support_log_,
-                       "Write the support log organizer.log into the folder");
+                       "Write the support log organizer.log into the folder, from info level on "
+                       "(or from --loglevel, when that is lower)");
 }
 
 int run_command::execute() const {
@@ -125,6 +138,12 @@ int run_command::execute() const {
         // Like the window's folder choice: the support log is written there.
         std::filesystem::current_path(path_from_utf8(options.organizer_location));
         if (support_log_) {
+            // The root level filters before any handler, so the quiet console
+            // default would leave the support log empty: the log gets info
+            // and above while the console handlers keep their own level.
+            if (logging::root_level() > logging::level::info) {
+                logging::set_root_level(logging::level::info);
+            }
             handler_configure_logger(true, startup_timestamp_);
         }
         if (!chosen_items_.empty()) {

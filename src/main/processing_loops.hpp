@@ -16,7 +16,6 @@
 
 #include <cstddef>
 #include <exception>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <type_traits>

@@ -149,11 +149,15 @@ TEST_F(processing_run, each_loop_calls_its_reader_in_its_own_order) {
             expected.push_back("a.pdf: " + call);
         }
         EXPECT_EQ(script().calls, expected);
-        // The reader's page progress reaches the observer between the run's messages.
-        EXPECT_EQ(observer.events,
-                  (std::vector<std::string>{"normal: Processing 1 of 1: a.pdf",
-                                            "status: Org: a | Processing page 1 of 1", no_data,
-                                            "closing"}));
+        // The reader's page progress reaches the observer between the run's
+        // messages; the UltraTax loop ends a run without rows before the
+        // closing text.
+        std::vector<std::string> expected_events = {
+            "normal: Processing 1 of 1: a.pdf", "status: Org: a | Processing page 1 of 1", no_data};
+        if (software != tax_software_option::ultratax) {
+            expected_events.push_back("closing");
+        }
+        EXPECT_EQ(observer.events, expected_events);
         EXPECT_TRUE(
             log.has_line("root - INFO - Current Organizer Message: Processing 1 of 1: a.pdf"));
     }
