@@ -8,7 +8,7 @@
 namespace sorvanta::cli {
 
 class items_command {
-  public:
+public:
     // Adds the "items" command to app, which must outlive this.
     explicit items_command(CLI::App& app);
 
@@ -18,7 +18,7 @@ class items_command {
     // the checklist cannot be built (the reason goes to standard error).
     int execute() const;
 
-  private:
+private:
     CLI::App* command_;
     std::string software_;
 };

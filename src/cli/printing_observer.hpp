@@ -12,7 +12,7 @@
 namespace sorvanta::cli {
 
 class printing_observer : public run_observer {
-  public:
+public:
     // progress_on_terminal: rewrite one line of page progress in place.
     explicit printing_observer(bool progress_on_terminal);
 
@@ -25,10 +25,10 @@ class printing_observer : public run_observer {
     // The tone of the last message shown; nullopt when none was (GoSystem).
     std::optional<tone> last_tone() const { return last_tone_; }
 
-  protected:
+protected:
     void show_current_message(const std::string& message, tone message_tone) override;
 
-  private:
+private:
     void clear_progress_line();
 
     bool progress_on_terminal_;

@@ -9,7 +9,7 @@
 namespace sorvanta::cli {
 
 class run_command {
-  public:
+public:
     // Adds the "run" command and its options to app, which must outlive this.
     run_command(CLI::App& app, long long startup_timestamp);
 
@@ -19,7 +19,7 @@ class run_command {
     // when nothing was done (GoSystem), 1 for an error tone or a failed run.
     int execute() const;
 
-  private:
+private:
     CLI::App* command_;
     long long startup_timestamp_;
     std::string software_;

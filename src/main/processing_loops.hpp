@@ -47,7 +47,7 @@ void report_run_failure(run_observer& observer, const std::string& failure_text)
 
 template <class Readers>
 class processing_loops {
-  public:
+public:
     // Both are borrowed for the loops' lifetime.
     processing_loops(const run_options& options, run_observer& observer)
         : options_(options), observer_(observer) {}
@@ -184,7 +184,7 @@ class processing_loops {
         observer_.show_closing_message();
     }
 
-  private:
+private:
     bool single_row() const {
         return options_.output_format == output_format_option::one_line_per_organizer;
     }

@@ -31,7 +31,7 @@ std::string empty_folder_outcome(const std::string& software) {
 }
 
 class command_line : public ::testing::Test {
-  protected:
+protected:
     testing::temporary_directory folder;
     testing::temporary_directory elsewhere;
 };

@@ -11,12 +11,12 @@ namespace sorvanta::cli {
 namespace {
 
 class captured_standard_output {
-  public:
+public:
     captured_standard_output() : previous_(std::cout.rdbuf(text_.rdbuf())) {}
     ~captured_standard_output() { std::cout.rdbuf(previous_); }
     std::string text() const { return text_.str(); }
 
-  private:
+private:
     std::ostringstream text_;
     std::streambuf* previous_;
 };

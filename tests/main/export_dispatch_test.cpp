@@ -46,7 +46,7 @@ long long seconds_now() {
 }
 
 class export_dispatch : public ::testing::Test {
-  protected:
+protected:
     run_options options(const std::string& output_format, const std::string& file_type = "csv",
                         bool include_timestamp = false) const {
         run_options chosen;

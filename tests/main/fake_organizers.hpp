@@ -48,7 +48,7 @@ inline std::string joined(const std::vector<std::string>& texts) {
 }
 
 class fake_organizer {
-  public:
+public:
     const std::optional<std::string>& year() const { return scripted_.year; }
 
     void process_document_from_organizer() {
@@ -77,7 +77,7 @@ class fake_organizer {
     void print_all_data_in_self() { record("print_all_data_in_self"); }
     static std::vector<request_item> extract_keys_mappings_list() { return {}; }
 
-  protected:
+protected:
     fake_organizer(progress_display& parent, std::string pdf_file, std::string construction,
                    std::string first_column)
         : parent_(parent), pdf_file_(std::move(pdf_file)), first_column_(std::move(first_column)) {
@@ -92,7 +92,7 @@ class fake_organizer {
     }
     void record(const std::string& call) { script().calls.push_back(pdf_file_ + ": " + call); }
 
-  private:
+private:
     progress_display& parent_;
     std::string pdf_file_;
     std::string first_column_;
@@ -100,7 +100,7 @@ class fake_organizer {
 };
 
 class fake_drake_organizer : public fake_organizer {
-  public:
+public:
     fake_drake_organizer(progress_display& parent, std::string pdf_file,
                          std::string organizer_file_path,
                          std::vector<std::string> select_pages_from_checkbox_list)
@@ -112,7 +112,7 @@ class fake_drake_organizer : public fake_organizer {
 };
 
 class fake_cch_organizer : public fake_organizer {
-  public:
+public:
     fake_cch_organizer(progress_display& parent, std::string pdf_file,
                        std::string organizer_file_path, std::string product,
                        std::vector<std::string> select_pages_from_checkbox_list)
@@ -125,7 +125,7 @@ class fake_cch_organizer : public fake_organizer {
 };
 
 class fake_lacerte_organizer : public fake_organizer {
-  public:
+public:
     fake_lacerte_organizer(progress_display& parent, std::string pdf_file,
                            std::string organizer_file_path,
                            std::vector<std::string> select_pages_from_checkbox_list)
@@ -140,7 +140,7 @@ class fake_lacerte_organizer : public fake_organizer {
 };
 
 class fake_ultratax_organizer : public fake_organizer {
-  public:
+public:
     fake_ultratax_organizer(progress_display& parent, std::string pdf_file,
                             std::string organizer_file_path,
                             std::vector<std::string> select_pages_from_checkbox_list)

@@ -25,7 +25,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 // Each test starts without handlers in a fresh current directory and leaves
 // both as it found them.
 class log_setup : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         previous_directory_ = std::filesystem::current_path();
         std::filesystem::current_path(folder_.path());
@@ -44,7 +44,7 @@ class log_setup : public ::testing::Test {
 
     testing::temporary_directory folder_;
 
-  private:
+private:
     std::filesystem::path previous_directory_;
     logging::level previous_level_ = logging::level::warning;
 };

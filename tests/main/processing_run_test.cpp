@@ -32,7 +32,7 @@ const std::vector<std::string> read_softwares = {
     tax_software_option::lacerte, tax_software_option::ultratax};
 
 class processing_run : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { script() = {}; }
 
     run_options options_for(const std::string& software) const {

@@ -8,7 +8,7 @@
 namespace sorvanta::testing {
 
 class captured_standard_error {
-  public:
+public:
     captured_standard_error() : previous_(std::cerr.rdbuf(text_.rdbuf())) {}
     ~captured_standard_error() { std::cerr.rdbuf(previous_); }
     captured_standard_error(const captured_standard_error&) = delete;
@@ -16,7 +16,7 @@ class captured_standard_error {
 
     std::string text() const { return text_.str(); }
 
-  private:
+private:
     std::ostringstream text_;
     std::streambuf* previous_;
 };

@@ -23,7 +23,7 @@ inline std::string tone_name(tone message_tone) {
 }
 
 class recording_observer : public run_observer {
-  public:
+public:
     void show_status_text(const std::string& text) override { events.push_back("status: " + text); }
     void show_closing_message() override { events.push_back("closing"); }
     void set_run_controls_enabled(bool enabled) override {
@@ -48,7 +48,7 @@ class recording_observer : public run_observer {
 
     std::vector<std::string> events;
 
-  protected:
+protected:
     void show_current_message(const std::string& message, tone message_tone) override {
         events.push_back(tone_name(message_tone) + ": " + message);
     }
