@@ -9,6 +9,7 @@
 #include "organizer_foundations/reader_contract.hpp"
 #include "support/csv_file.hpp"
 #include "support/temporary_directory.hpp"
+#include "support/xlsx_inspection.hpp"
 
 namespace sorvanta {
 namespace {
@@ -219,6 +220,26 @@ TEST_F(export_dispatch, without_timestamp_a_second_export_overwrites_the_first) 
     const auto records = read_csv(in_folder("Document Request List.csv"));
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[1][1], "Z");
+}
+
+TEST_F(export_dispatch, passes_extra_sheets_and_bold_labels_to_the_writer) {
+    // A first export makes the workbook whose sheet the second one copies.
+    document_list first = two_clients();
+    run_options chosen = options(output_format_option::one_line_per_entry, "xlsx");
+    chosen.document_file_name_override = "extra";
+    export_data(first, chosen);
+
+    document_list second = two_clients();
+    chosen.document_file_name_override = "";
+    chosen.extra_sheets = (folder.path() / "extra.xlsx").string();
+    chosen.bold_labels = true;
+    EXPECT_EQ(export_data(second, chosen).message_tone, tone::strong);
+
+    const auto sheets = testing::inspect_xlsx(in_folder("Document Request List.xlsx"));
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_EQ(sheets[1].name, "Document List (1)");
+    EXPECT_EQ(sheets[0].at("I2").runs, (std::vector<testing::inspected_run>{
+                                           {"W-2", true}, {":", false}, {" Short", false}}));
 }
 
 }  // namespace

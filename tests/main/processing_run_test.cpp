@@ -383,5 +383,22 @@ TEST_F(processing_run, an_unlistable_folder_is_a_failure_that_names_it) {
     EXPECT_EQ(observer.events[1], "controls enabled");
 }
 
+TEST_F(processing_run, a_writer_failure_ends_the_run_without_output) {
+    testing::captured_log log(logging::level::info);
+    write_pdfs({"a.pdf"});
+    script().organizers["a.pdf"] = {"2024", {"W-2| Acme"}, false, false};
+    run_options options = options_for(tax_software_option::cch_axcess);
+    options.file_type = "xlsx";
+    options.extra_sheets = folder.location() + "missing.xlsx";
+    testing::captured_standard_error standard_error;
+    run_organizer_processing<fake_readers>(options, observer);
+    ASSERT_GE(observer.events.size(), 2u);
+    EXPECT_TRUE(observer.events[observer.events.size() - 2].starts_with("error: Error: "))
+        << observer.events[observer.events.size() - 2];
+    EXPECT_NE(observer.events[observer.events.size() - 2].find("missing.xlsx"), std::string::npos);
+    EXPECT_EQ(observer.events.back(), "controls enabled");
+    EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{"a.pdf"});
+}
+
 }  // namespace
 }  // namespace sorvanta
