@@ -1,0 +1,88 @@
+#include "document_list.hpp"
+
+#include <map>
+
+#include "organizer_foundations/text_utilities.hpp"
+
+namespace sorvanta {
+namespace {
+
+const std::vector<std::string> export_columns = {
+    "Client Number",      "File Name",      "Taxpayer First Name",
+    "Taxpayer Last Name", "Taxpayer Email", "Spouse First Name",
+    "Spouse Last Name",   "Spouse Email",   "Documents"};
+
+}  // namespace
+
+document_list::document_list() : documents_(export_columns) {}
+
+void document_list::add_row(const table& rows) {
+    // Where each new column lands in the list; all are checked before any
+    // row is appended, so a refused call changes nothing.
+    std::vector<std::size_t> target_columns;
+    for (const auto& column : rows.columns()) {
+        const auto target = documents_.find_column(column);
+        if (!target) {
+            throw document_list_error(
+                "The new rows' columns must match the document list's columns: \"" + column +
+                "\" is not a column of the document list");
+        }
+        target_columns.push_back(*target);
+    }
+    for (const auto& row : rows.rows()) {
+        table::row_type cells(documents_.column_count());
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            cells[target_columns[column]] = row[column];
+        }
+        documents_.append_row(std::move(cells));
+    }
+}
+
+void document_list::change_column_name(std::string_view old_column_name,
+                                       std::string new_column_name) {
+    documents_.rename_column(old_column_name, std::move(new_column_name));
+}
+
+void document_list::sort_by_documents_character_length() {
+    const std::size_t documents_column = documents_.column_index("Documents");
+    documents_.add_column("length", [documents_column](const table::row_type& row) {
+        return cell::whole_number(
+            static_cast<long long>(character_count(row[documents_column].text_form())));
+    });
+    const std::size_t length_column = documents_.column_count() - 1;
+    documents_.sort_rows(
+        [length_column](const table::row_type& left, const table::row_type& right) {
+            return left[length_column].number() > right[length_column].number();
+        });
+}
+
+std::vector<std::pair<std::string, table>> document_list::create_dictionary_of_dataframes(
+    std::string_view column) const {
+    const std::size_t key_column = documents_.column_index(column);
+    std::vector<std::string> kept_columns;
+    for (const auto& name : documents_.columns()) {
+        if (name != column) {
+            kept_columns.push_back(name);
+        }
+    }
+    // std::string orders by unsigned bytes, and UTF-8 byte order is code
+    // point order.
+    std::map<std::string, table> tables;
+    for (const auto& row : documents_.rows()) {
+        const cell& key = row[key_column];
+        if (key.is_absent()) {
+            continue;
+        }
+        auto [entry, inserted] = tables.try_emplace(key.text_form(), kept_columns);
+        table::row_type cells;
+        for (std::size_t index = 0; index < row.size(); ++index) {
+            if (index != key_column) {
+                cells.push_back(row[index]);
+            }
+        }
+        entry->second.append_row(std::move(cells));
+    }
+    return {std::make_move_iterator(tables.begin()), std::make_move_iterator(tables.end())};
+}
+
+}  // namespace sorvanta

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,12 +20,12 @@ inline constexpr std::string_view file_open_message =
     "Error: File is open. Please close the file and try again.";
 
 class document_list_error : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class document_list {
-public:
+  public:
     // The nine export columns, no rows.
     document_list();
 
@@ -42,9 +43,10 @@ public:
     // orders the rows by it, longest first.
     void sort_by_documents_character_length();
 
-    // One table per distinct value of column, in ascending order of the
-    // values (by code point); rows whose value is absent belong to none. Each
-    // table has every column but the splitting one.
+    // One table per distinct value of column (keyed by its text form), in
+    // ascending order of the values (by code point); rows whose value is
+    // absent belong to none. Each table has every column but the splitting
+    // one. Throws table_error when the list has no such column.
     std::vector<std::pair<std::string, table>> create_dictionary_of_dataframes(
         std::string_view column) const;
 
@@ -56,9 +58,14 @@ public:
     // the first colon of each cell in bold.
     //
     // Returns file_open_message, writing nothing, when an existing target
-    // cannot be opened for appending; nullopt after a complete write. The
-    // file is assembled beside the target and renamed over it, so a failure
-    // (thrown) leaves an existing target untouched and no temporary file.
+    // cannot be opened for appending; nullopt after a complete write. An
+    // extra sheet without cells is skipped with a warning on standard output.
+    //
+    // Throws input_error when the extra-sheets workbook cannot be read, and
+    // output_error when the file cannot be written or a value is beyond
+    // Excel's limits (the message names sheet, row and column). The file is
+    // assembled beside the target and renamed over it, so a failure leaves
+    // an existing target untouched and no temporary file.
     std::optional<std::string> organizer_data_to_excel(const std::string& file_path,
                                                        const table& override_table = table(),
                                                        bool index = false,
@@ -66,7 +73,7 @@ public:
                                                        const std::string& extra_sheets = "",
                                                        bool bold_labels = false) const;
 
-private:
+  private:
     table documents_;
 };
 

@@ -49,26 +49,6 @@ decoded_character decode_at(std::string_view text, std::size_t position) {
     return {code_point, length};
 }
 
-// The characters that Unicode marks as white space.
-bool is_white_space(char32_t c) {
-    if ((c >= 0x09 && c <= 0x0D) || c == 0x20 || (c >= 0x1C && c <= 0x1F)) {
-        return true;
-    }
-    switch (c) {
-        case 0x85:
-        case 0xA0:
-        case 0x1680:
-        case 0x2028:
-        case 0x2029:
-        case 0x202F:
-        case 0x205F:
-        case 0x3000:
-            return true;
-        default:
-            return c >= 0x2000 && c <= 0x200A;
-    }
-}
-
 // Position just past the leading white space.
 std::size_t first_non_space(std::string_view text) {
     std::size_t position = 0;
@@ -98,6 +78,25 @@ std::size_t end_of_non_space(std::string_view text) {
 
 }  // namespace
 
+bool is_white_space(char32_t c) {
+    if ((c >= 0x09 && c <= 0x0D) || c == 0x20 || (c >= 0x1C && c <= 0x1F)) {
+        return true;
+    }
+    switch (c) {
+        case 0x85:
+        case 0xA0:
+        case 0x1680:
+        case 0x2028:
+        case 0x2029:
+        case 0x202F:
+        case 0x205F:
+        case 0x3000:
+            return true;
+        default:
+            return c >= 0x2000 && c <= 0x200A;
+    }
+}
+
 std::string trim_white_space(std::string_view text) {
     const std::size_t begin = first_non_space(text);
     const std::size_t end = end_of_non_space(text);
@@ -107,7 +106,9 @@ std::string trim_white_space(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
-bool is_blank(std::string_view text) { return first_non_space(text) == text.size(); }
+bool is_blank(std::string_view text) {
+    return first_non_space(text) == text.size();
+}
 
 std::vector<std::string> split_at_white_space(std::string_view text) {
     std::vector<std::string> words;
@@ -197,6 +198,42 @@ std::string to_ascii_lower(std::string_view text) {
         return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     });
     return result;
+}
+
+std::u32string to_code_points(std::string_view text) {
+    std::u32string code_points;
+    for (std::size_t position = 0; position < text.size();) {
+        const auto decoded = decode_at(text, position);
+        code_points.push_back(decoded.code_point);
+        position += decoded.length;
+    }
+    return code_points;
+}
+
+void append_utf8(std::string& text, char32_t code_point) {
+    if (code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF)) {
+        code_point = 0xFFFD;
+    }
+    if (code_point < 0x80) {
+        text.push_back(static_cast<char>(code_point));
+    } else if (code_point < 0x800) {
+        text.push_back(static_cast<char>(0xC0 | (code_point >> 6)));
+        text.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+    } else if (code_point < 0x10000) {
+        text.push_back(static_cast<char>(0xE0 | (code_point >> 12)));
+        text.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+    } else {
+        text.push_back(static_cast<char>(0xF0 | (code_point >> 18)));
+        text.push_back(static_cast<char>(0x80 | ((code_point >> 12) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+    }
+}
+
+std::string path_as_utf8(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
 }
 
 std::string to_ascii_upper(std::string_view text) {

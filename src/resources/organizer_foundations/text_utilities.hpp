@@ -1,11 +1,16 @@
 // Small text helpers over UTF-8 that every reader needs the same way.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace sorvanta {
+
+// The characters that Unicode marks as white space (the no-break space
+// included).
+bool is_white_space(char32_t character);
 
 // Removes leading and trailing Unicode white space (the no-break space and the
 // other Unicode space separators included) from a UTF-8 text.
@@ -34,6 +39,18 @@ std::size_t character_count(std::string_view text);
 // The file name less its final extension (the part from the last dot on);
 // a name without a dot stays whole.
 std::string without_last_extension(std::string_view file_name);
+
+// The code points of a UTF-8 text; an invalid byte gives itself as one code
+// point, like character_count counts it.
+std::u32string to_code_points(std::string_view text);
+
+// Appends a code point in UTF-8; a surrogate or a value beyond U+10FFFF is
+// written as U+FFFD.
+void append_utf8(std::string& text, char32_t code_point);
+
+// The path as a UTF-8 text, the form every C library here takes, whatever
+// the system's own code page.
+std::string path_as_utf8(const std::filesystem::path& path);
 
 // ASCII lower case; other characters are kept.
 std::string to_ascii_lower(std::string_view text);

@@ -1,0 +1,75 @@
+#include "csv_writer.hpp"
+
+#include <fstream>
+
+#include "output_error.hpp"
+#include "replaced_file.hpp"
+#include "utf8_path.hpp"
+
+namespace sorvanta {
+namespace {
+
+void append_field(std::string& line, std::string_view field) {
+    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+        line.append(field);
+        return;
+    }
+    line.push_back('"');
+    for (const char c : field) {
+        if (c == '"') {
+            line.push_back('"');
+        }
+        line.push_back(c);
+    }
+    line.push_back('"');
+}
+
+}  // namespace
+
+std::string csv_text(const table& rows, bool index, std::string_view line_end) {
+    std::string text;
+    bool first_field = true;
+    const auto next_field = [&](std::string_view field) {
+        if (!first_field) {
+            text.push_back(',');
+        }
+        first_field = false;
+        append_field(text, field);
+    };
+    const auto end_line = [&] {
+        text.append(line_end);
+        first_field = true;
+    };
+
+    if (index) {
+        next_field("");
+    }
+    for (const auto& column : rows.columns()) {
+        next_field(column);
+    }
+    end_line();
+    for (std::size_t row_number = 0; row_number < rows.row_count(); ++row_number) {
+        if (index) {
+            next_field(std::to_string(row_number));
+        }
+        for (const auto& value : rows.row(row_number)) {
+            next_field(value.text_form());
+        }
+        end_line();
+    }
+    return text;
+}
+
+void write_csv_file(const std::filesystem::path& path, const table& rows, bool index) {
+    const std::string content = csv_text(rows, index, platform_line_end);
+    replaced_file output(path);
+    std::ofstream out(output.temporary_path(), std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    out.close();
+    if (!out) {
+        throw output_error(utf8_from_path(path), "cannot be written");
+    }
+    output.commit();
+}
+
+}  // namespace sorvanta

@@ -1,0 +1,229 @@
+#include "output_workbook.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "organizer_foundations/text_utilities.hpp"
+#include "xlsx_writer.hpp"
+
+namespace sorvanta {
+namespace {
+
+constexpr std::string_view document_list_sheet_name = "Document List";
+
+const cell_style header_style{.header = true};
+
+// ------------------------------------------------------------- the table
+
+// The cell as written with bold labels: rich text with the part before the
+// first colon in bold, or, without a colon, a text cell of its text form.
+// Returns false when the cell keeps its plain value: Excel refuses a rich
+// text with an empty run, so a colon at either end leaves the cell as it is.
+bool write_labelled_cell(xlsx_sheet& sheet, std::uint32_t row, std::uint32_t column,
+                         const cell& value) {
+    const std::string text = value.text_form();
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos) {
+        sheet.write_text(row, column, text);
+        return true;
+    }
+    if (colon == 0 || colon + 1 == text.size()) {
+        return false;
+    }
+    sheet.write_rich_text(
+        row, column,
+        {{text.substr(0, colon), true}, {":", false}, {text.substr(colon + 1), false}});
+    return true;
+}
+
+void write_table_cell(xlsx_sheet& sheet, std::uint32_t row, std::uint32_t column, const cell& value,
+                      bool bold_labels) {
+    if (value.is_absent()) {
+        return;
+    }
+    if (bold_labels && write_labelled_cell(sheet, row, column, value)) {
+        return;
+    }
+    if (value.is_number()) {
+        sheet.write_number(row, column, static_cast<double>(value.number()));
+    } else {
+        sheet.write_text(row, column, value.text());
+    }
+}
+
+void write_document_list_sheet(xlsx_workbook& workbook, const table& rows, bool index,
+                               bool bold_labels) {
+    xlsx_sheet sheet = workbook.add_sheet(std::string(document_list_sheet_name));
+    const std::uint32_t first_column = index ? 1 : 0;
+    if (index) {
+        sheet.write_blank(0, 0, header_style);
+    }
+    sheet.require_rows(std::uint64_t{rows.row_count()} + 1);
+    const auto& columns = rows.columns();
+    for (std::uint32_t column = 0; column < columns.size(); ++column) {
+        sheet.write_text(0, first_column + column, columns[column], header_style);
+    }
+    for (std::size_t row_number = 0; row_number < rows.row_count(); ++row_number) {
+        const auto sheet_row = static_cast<std::uint32_t>(row_number + 1);
+        if (index) {
+            sheet.write_number(sheet_row, 0, static_cast<double>(row_number));
+        }
+        const auto& cells = rows.row(row_number);
+        for (std::uint32_t column = 0; column < cells.size(); ++column) {
+            write_table_cell(sheet, sheet_row, first_column + column, cells[column], bold_labels);
+        }
+    }
+    const auto widths = document_list_column_widths(rows);
+    for (std::uint32_t column = 0; column < widths.size(); ++column) {
+        sheet.set_column_width(first_column + column, widths[column]);
+    }
+}
+
+// ------------------------------------------------------- the extra sheets
+
+number_display display_of(double serial) {
+    if (serial < 1) {
+        return number_display::time;
+    }
+    return serial == std::floor(serial) ? number_display::date : number_display::date_time;
+}
+
+cell_style style_of(const sheet_cell& source) {
+    cell_style style{.header = source.row == 0};
+    if (source.value) {
+        if (const auto* date = std::get_if<date_value>(&*source.value)) {
+            style.numbers = display_of(date->serial);
+        }
+    }
+    return style;
+}
+
+formula_result cached_result(const std::optional<stored_value>& value) {
+    if (!value) {
+        return {};
+    }
+    if (const auto* number = std::get_if<double>(&*value)) {
+        return *number;
+    }
+    if (const auto* date = std::get_if<date_value>(&*value)) {
+        return date->serial;
+    }
+    if (const auto* text = std::get_if<std::string>(&*value)) {
+        return *text;
+    }
+    if (const auto* error = std::get_if<error_value>(&*value)) {
+        return error->code;
+    }
+    return {};  // a truth value: the formula is recalculated when the file opens
+}
+
+void write_stored_value(xlsx_sheet& sheet, const sheet_cell& source, cell_style style) {
+    const stored_value& value = *source.value;
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        sheet.write_text(source.row, source.column, *text, style);
+    } else if (const auto* number = std::get_if<double>(&value)) {
+        sheet.write_number(source.row, source.column, *number, style);
+    } else if (const auto* date = std::get_if<date_value>(&value)) {
+        sheet.write_number(source.row, source.column, date->serial, style);
+    } else if (const auto* truth = std::get_if<bool>(&value)) {
+        sheet.write_boolean(source.row, source.column, *truth, style);
+    } else {
+        // An error value is kept as the formula that gives it.
+        const auto& code = std::get<error_value>(value).code;
+        sheet.write_formula(source.row, source.column, code, style, code);
+    }
+}
+
+void write_source_cell(xlsx_sheet& sheet, const sheet_cell& source) {
+    const cell_style style = style_of(source);
+    if (source.formula && source.formula->array_end) {
+        const auto cached = cached_result(source.value);
+        const auto* number = std::get_if<double>(&cached);
+        sheet.write_array_formula(source.row, source.column, source.formula->array_end->first,
+                                  source.formula->array_end->second, source.formula->text, style,
+                                  number ? *number : 0);
+    } else if (source.formula) {
+        sheet.write_formula(source.row, source.column, source.formula->text, style,
+                            cached_result(source.value));
+    } else {
+        write_stored_value(sheet, source, style);
+    }
+}
+
+// Whether the cell lies in the range of another cell's array formula, which
+// fills it.
+bool filled_by_array_formula(const sheet_cell& candidate,
+                             const std::vector<const sheet_cell*>& arrays) {
+    return std::any_of(arrays.begin(), arrays.end(), [&](const sheet_cell* array) {
+        const auto [last_row, last_column] = *array->formula->array_end;
+        return &candidate != array && candidate.row >= array->row && candidate.row <= last_row &&
+               candidate.column >= array->column && candidate.column <= last_column;
+    });
+}
+
+void copy_sheet(xlsx_workbook& workbook, const workbook_sheet& source, const std::string& name) {
+    xlsx_sheet sheet = workbook.add_sheet(name);
+    std::vector<const sheet_cell*> arrays;
+    std::vector<bool> header_written(source.used_columns(), false);
+    for (const auto& cell : source.cells) {
+        if (cell.formula && cell.formula->array_end) {
+            arrays.push_back(&cell);
+        }
+    }
+    for (const auto& cell : source.cells) {
+        if (filled_by_array_formula(cell, arrays)) {
+            continue;
+        }
+        write_source_cell(sheet, cell);
+        if (cell.row == 0) {
+            header_written[cell.column] = true;
+        }
+    }
+    // The header style spans the whole first row, empty names included.
+    for (std::uint32_t column = 0; column < header_written.size(); ++column) {
+        if (!header_written[column]) {
+            sheet.write_blank(0, column, header_style);
+        }
+    }
+}
+
+// Excel compares sheet names without regard to letter case, so a copied
+// "document list" would clash with the list's own sheet as well.
+std::string output_sheet_name(const std::string& name) {
+    return to_ascii_lower(name) == to_ascii_lower(document_list_sheet_name) ? name + " (1)" : name;
+}
+
+}  // namespace
+
+std::vector<double> document_list_column_widths(const table& rows) {
+    std::vector<double> widths;
+    for (std::size_t column = 0; column < rows.column_count(); ++column) {
+        std::size_t longest = character_count(rows.columns()[column]);
+        for (const auto& row : rows.rows()) {
+            longest = std::max(longest, character_count(row[column].text_form()));
+        }
+        widths.push_back(std::min(static_cast<double>(longest + 2), excel_max_column_width));
+    }
+    return widths;
+}
+
+void write_document_list_workbook(const std::filesystem::path& file,
+                                  const std::string& reported_name, const table& rows, bool index,
+                                  const std::vector<workbook_sheet>& extra_sheets,
+                                  bool bold_labels) {
+    xlsx_workbook workbook(file, reported_name);
+    write_document_list_sheet(workbook, rows, index, bold_labels);
+    for (const auto& source : extra_sheets) {
+        const std::string name = output_sheet_name(source.name);
+        if (source.cells.empty()) {
+            std::cout << "Warning: Sheet '" << name << "' is empty and will be skipped."
+                      << std::endl;
+            continue;
+        }
+        copy_sheet(workbook, source, name);
+    }
+    workbook.close();
+}
+
+}  // namespace sorvanta

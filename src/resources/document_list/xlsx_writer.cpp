@@ -1,0 +1,288 @@
+#include "xlsx_writer.hpp"
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "cell_references.hpp"
+#include "organizer_foundations/text_utilities.hpp"
+#include "output_error.hpp"
+#include "utf8_path.hpp"
+
+namespace sorvanta {
+namespace {
+
+const char* number_format_code(number_display display) {
+    switch (display) {
+        case number_display::date:
+            return "yyyy-mm-dd";
+        case number_display::time:
+            return "hh:mm:ss";
+        case number_display::date_time:
+            return "yyyy-mm-dd hh:mm:ss";
+        case number_display::general:
+            break;
+    }
+    return nullptr;
+}
+
+bool is_hex_digit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// A text as the file stores it. XML allows no control characters but tab
+// and line feed, and a raw carriage return reads back as a line feed, so
+// these are written as "_xHHHH_" escapes (libxlsxwriter escapes plain
+// strings itself, but not rich text or formula results). A text that holds
+// such an escape literally gets its underscore escaped ("_x005F_") so that
+// it reads back unchanged.
+std::string stored_text(std::string_view text) {
+    std::string stored;
+    for (std::size_t position = 0; position < text.size(); ++position) {
+        const char c = text[position];
+        const std::string_view rest = text.substr(position);
+        if (rest.size() >= 7 && rest.starts_with("_x") && rest[6] == '_' &&
+            std::all_of(rest.begin() + 2, rest.begin() + 6, is_hex_digit)) {
+            stored += "_x005F_";
+        } else if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "_x%04X_", static_cast<unsigned>(c));
+            stored += escape;
+        } else {
+            stored.push_back(c);
+        }
+    }
+    return stored;
+}
+
+std::string with_thousands_separators(std::uint64_t number) {
+    const std::string digits = std::to_string(number);
+    std::string grouped;
+    for (std::size_t position = 0; position < digits.size(); ++position) {
+        if (position > 0 && (digits.size() - position) % 3 == 0) {
+            grouped.push_back(',');
+        }
+        grouped.push_back(digits[position]);
+    }
+    return grouped;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- xlsx_sheet
+
+void xlsx_sheet::fail_at(std::uint32_t row, std::uint32_t column,
+                         const std::string& problem) const {
+    throw output_error(workbook_->reported_name(),
+                       "sheet \"" + name_ + "\", row " + std::to_string(std::uint64_t{row} + 1) +
+                           ", column " + column_name(column) + ": " + problem);
+}
+
+void xlsx_sheet::check_position(std::uint32_t row, std::uint32_t column) const {
+    if (row >= excel_max_rows) {
+        fail_at(row, column,
+                "Excel allows at most " + with_thousands_separators(excel_max_rows) +
+                    " rows in a sheet");
+    }
+    if (column >= excel_max_columns) {
+        fail_at(row, column,
+                "Excel allows at most " + with_thousands_separators(excel_max_columns) +
+                    " columns in a sheet");
+    }
+}
+
+void xlsx_sheet::require_rows(std::uint64_t row_count) const {
+    if (row_count > excel_max_rows) {
+        check_position(excel_max_rows, 0);
+    }
+}
+
+void xlsx_sheet::check_text_length(std::uint32_t row, std::uint32_t column,
+                                   std::string_view text) const {
+    const std::size_t characters = character_count(text);
+    if (characters > excel_max_cell_characters) {
+        fail_at(row, column,
+                "the text has " + with_thousands_separators(characters) +
+                    " characters; Excel allows at most " +
+                    with_thousands_separators(excel_max_cell_characters) + " in a cell");
+    }
+}
+
+void xlsx_sheet::check_write(int result, std::uint32_t row, std::uint32_t column) const {
+    if (result != LXW_NO_ERROR) {
+        fail_at(row, column, lxw_strerror(static_cast<lxw_error>(result)));
+    }
+}
+
+void xlsx_sheet::write_text(std::uint32_t row, std::uint32_t column, std::string_view text,
+                            cell_style style) {
+    check_position(row, column);
+    check_text_length(row, column, text);
+    const std::string owned = stored_text(text);
+    check_write(
+        worksheet_write_string(sheet_, row, column, owned.c_str(), workbook_->format_for(style)),
+        row, column);
+}
+
+void xlsx_sheet::write_number(std::uint32_t row, std::uint32_t column, double number,
+                              cell_style style) {
+    check_position(row, column);
+    check_write(worksheet_write_number(sheet_, row, column, number, workbook_->format_for(style)),
+                row, column);
+}
+
+void xlsx_sheet::write_boolean(std::uint32_t row, std::uint32_t column, bool truth,
+                               cell_style style) {
+    check_position(row, column);
+    check_write(
+        worksheet_write_boolean(sheet_, row, column, truth ? 1 : 0, workbook_->format_for(style)),
+        row, column);
+}
+
+void xlsx_sheet::write_blank(std::uint32_t row, std::uint32_t column, cell_style style) {
+    check_position(row, column);
+    check_write(worksheet_write_blank(sheet_, row, column, workbook_->format_for(style)), row,
+                column);
+}
+
+void xlsx_sheet::write_formula(std::uint32_t row, std::uint32_t column, const std::string& formula,
+                               cell_style style, const formula_result& cached) {
+    check_position(row, column);
+    lxw_format* format = workbook_->format_for(style);
+    lxw_error result = LXW_NO_ERROR;
+    if (const auto* number = std::get_if<double>(&cached)) {
+        result = worksheet_write_formula_num(sheet_, row, column, formula.c_str(), format, *number);
+    } else if (const auto* text = std::get_if<std::string>(&cached)) {
+        check_text_length(row, column, *text);
+        result = worksheet_write_formula_str(sheet_, row, column, formula.c_str(), format,
+                                             stored_text(*text).c_str());
+    } else {
+        result = worksheet_write_formula(sheet_, row, column, formula.c_str(), format);
+    }
+    check_write(result, row, column);
+}
+
+void xlsx_sheet::write_array_formula(std::uint32_t first_row, std::uint32_t first_column,
+                                     std::uint32_t last_row, std::uint32_t last_column,
+                                     const std::string& formula, cell_style style, double cached) {
+    check_position(first_row, first_column);
+    check_position(last_row, last_column);
+    check_write(
+        worksheet_write_array_formula_num(sheet_, first_row, first_column, last_row, last_column,
+                                          formula.c_str(), workbook_->format_for(style), cached),
+        first_row, first_column);
+}
+
+void xlsx_sheet::write_rich_text(std::uint32_t row, std::uint32_t column,
+                                 const std::vector<rich_run>& runs) {
+    check_position(row, column);
+    std::string whole;
+    for (const auto& run : runs) {
+        whole += run.text;
+    }
+    check_text_length(row, column, whole);
+
+    std::vector<std::string> texts;
+    for (const auto& run : runs) {
+        texts.push_back(stored_text(run.text));
+    }
+    std::vector<lxw_rich_string_tuple> tuples;
+    for (std::size_t index = 0; index < runs.size(); ++index) {
+        tuples.push_back(
+            {runs[index].bold ? workbook_->bold_format() : nullptr, texts[index].data()});
+    }
+    std::vector<lxw_rich_string_tuple*> pointers;
+    for (auto& tuple : tuples) {
+        pointers.push_back(&tuple);
+    }
+    pointers.push_back(nullptr);
+    check_write(worksheet_write_rich_string(sheet_, row, column, pointers.data(), nullptr), row,
+                column);
+}
+
+void xlsx_sheet::set_column_width(std::uint32_t column, double width) {
+    check_position(0, column);
+    if (width > excel_max_column_width) {
+        fail_at(0, column, "a column can be at most 255 characters wide");
+    }
+    check_write(worksheet_set_column(sheet_, column, column, width, nullptr), 0, column);
+}
+
+// ------------------------------------------------------------- xlsx_workbook
+
+xlsx_workbook::xlsx_workbook(const std::filesystem::path& file, std::string reported_name)
+    : reported_name_(std::move(reported_name)),
+      temporary_folder_(utf8_from_path(file.parent_path().empty() ? std::filesystem::path(".")
+                                                                  : file.parent_path())) {
+    // libxlsxwriter assembles the parts in temporary files of its own; keep
+    // them beside the output, the one folder known to be writable (the
+    // system's temporary folder may not be on Windows).
+    lxw_workbook_options options{};
+    options.tmpdir = temporary_folder_.data();
+    const std::string file_name = utf8_from_path(file);
+    workbook_ = workbook_new_opt(file_name.c_str(), &options);
+    if (workbook_ == nullptr) {
+        throw output_error(reported_name_, "cannot start an xlsx workbook");
+    }
+}
+
+xlsx_workbook::~xlsx_workbook() {
+    if (workbook_ != nullptr) {
+        lxw_workbook_free(workbook_);
+    }
+}
+
+xlsx_sheet xlsx_workbook::add_sheet(const std::string& name) {
+    const lxw_error validity = workbook_validate_sheet_name(workbook_, name.c_str());
+    if (validity != LXW_NO_ERROR) {
+        throw output_error(reported_name_, "sheet \"" + name + "\": " + lxw_strerror(validity));
+    }
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook_, name.c_str());
+    if (sheet == nullptr) {
+        throw output_error(reported_name_, "sheet \"" + name + "\" cannot be added");
+    }
+    return xlsx_sheet(*this, sheet, name);
+}
+
+void xlsx_workbook::close() {
+    lxw_workbook* workbook = workbook_;
+    workbook_ = nullptr;  // workbook_close frees it, whatever its result
+    const lxw_error result = workbook_close(workbook);
+    if (result != LXW_NO_ERROR) {
+        throw output_error(reported_name_,
+                           std::string("cannot be written: ") + lxw_strerror(result));
+    }
+}
+
+lxw_format* xlsx_workbook::format_for(cell_style style) {
+    if (style == cell_style{}) {
+        return nullptr;
+    }
+    const auto known = formats_.find(style);
+    if (known != formats_.end()) {
+        return known->second;
+    }
+    lxw_format* format = workbook_add_format(workbook_);
+    if (style.header) {
+        format_set_bold(format);
+        format_set_align(format, LXW_ALIGN_CENTER);
+        format_set_align(format, LXW_ALIGN_VERTICAL_TOP);
+        format_set_border(format, LXW_BORDER_THIN);
+    }
+    if (const char* code = number_format_code(style.numbers)) {
+        format_set_num_format(format, code);
+    }
+    formats_.emplace(style, format);
+    return format;
+}
+
+lxw_format* xlsx_workbook::bold_format() {
+    if (bold_format_ == nullptr) {
+        bold_format_ = workbook_add_format(workbook_);
+        format_set_bold(bold_format_);
+    }
+    return bold_format_;
+}
+
+}  // namespace sorvanta

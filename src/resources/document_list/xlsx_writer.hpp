@@ -1,0 +1,141 @@
+// libxlsxwriter behind two small classes. xlsx_workbook owns one workbook
+// and its cell formats; xlsx_sheet writes cells into one of its sheets. Every
+// write is checked: a value beyond Excel's limits (or any refusal of the
+// library) throws output_error naming the file, the sheet, the row and the
+// column, instead of leaving a cell silently missing or cut short.
+//
+// Rows and columns are counted from 0 here, as libxlsxwriter counts them;
+// messages show them as Excel does (row 1, column A).
+#pragma once
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+namespace sorvanta {
+
+inline constexpr std::uint32_t excel_max_rows = 1'048'576;
+inline constexpr std::uint32_t excel_max_columns = 16'384;
+inline constexpr std::size_t excel_max_cell_characters = 32'767;
+// Excel's widest column, in character units; libxlsxwriter keeps widths in a
+// byte, so a wider value would wrap around to a narrow (or hidden) column.
+inline constexpr double excel_max_column_width = 255;
+
+// How a number cell is displayed.
+enum class number_display { general, date, time, date_time };
+
+struct cell_style {
+    // The header style: bold, centred horizontally, aligned to the top, thin
+    // border on all four sides.
+    bool header = false;
+    number_display numbers = number_display::general;
+
+    auto operator<=>(const cell_style&) const = default;
+};
+
+// One run of a rich-text cell; plain runs use the default font.
+struct rich_run {
+    std::string text;
+    bool bold = false;
+};
+
+// The value a formula cell shows until it is recalculated: none, a number or
+// a text.
+using formula_result = std::variant<std::monostate, double, std::string>;
+
+class xlsx_workbook;
+
+// A sheet of an xlsx_workbook: a borrowed handle, valid while its workbook is
+// open (not yet closed or destroyed).
+class xlsx_sheet {
+  public:
+    const std::string& name() const { return name_; }
+
+    // An empty text leaves the cell empty (a header cell keeps its style).
+    void write_text(std::uint32_t row, std::uint32_t column, std::string_view text,
+                    cell_style style = {});
+    void write_number(std::uint32_t row, std::uint32_t column, double number,
+                      cell_style style = {});
+    void write_boolean(std::uint32_t row, std::uint32_t column, bool truth, cell_style style = {});
+    void write_blank(std::uint32_t row, std::uint32_t column, cell_style style);
+    // formula without or with its leading "=".
+    void write_formula(std::uint32_t row, std::uint32_t column, const std::string& formula,
+                       cell_style style, const formula_result& cached);
+    // One formula over the rectangle of cells from (first_row, first_column)
+    // to (last_row, last_column).
+    void write_array_formula(std::uint32_t first_row, std::uint32_t first_column,
+                             std::uint32_t last_row, std::uint32_t last_column,
+                             const std::string& formula, cell_style style, double cached);
+    // Each run must be non-empty and there must be at least two (libxlsxwriter
+    // refuses anything else); throws output_error otherwise.
+    void write_rich_text(std::uint32_t row, std::uint32_t column,
+                         const std::vector<rich_run>& runs);
+    // width in character units, at most excel_max_column_width.
+    void set_column_width(std::uint32_t column, double width);
+
+    // Throws output_error, naming the first row beyond the limit, when a
+    // sheet of row_count rows does not fit Excel's sheet.
+    void require_rows(std::uint64_t row_count) const;
+
+  private:
+    friend class xlsx_workbook;
+    xlsx_sheet(xlsx_workbook& workbook, lxw_worksheet* sheet, std::string name)
+        : workbook_(&workbook), sheet_(sheet), name_(std::move(name)) {}
+
+    void check_position(std::uint32_t row, std::uint32_t column) const;
+    void check_text_length(std::uint32_t row, std::uint32_t column, std::string_view text) const;
+    void check_write(int result, std::uint32_t row, std::uint32_t column) const;
+    [[noreturn]] void fail_at(std::uint32_t row, std::uint32_t column,
+                              const std::string& problem) const;
+
+    xlsx_workbook* workbook_;
+    lxw_worksheet* sheet_;
+    std::string name_;
+};
+
+class xlsx_workbook {
+  public:
+    // Starts a workbook that close() writes to file. reported_name is the
+    // file named in error messages (the final target when file is a
+    // temporary). Throws output_error when libxlsxwriter cannot start one.
+    xlsx_workbook(const std::filesystem::path& file, std::string reported_name);
+    // Frees an unclosed workbook without writing anything.
+    ~xlsx_workbook();
+
+    xlsx_workbook(const xlsx_workbook&) = delete;
+    xlsx_workbook& operator=(const xlsx_workbook&) = delete;
+
+    // Adds a sheet after the existing ones. Throws output_error for a name
+    // Excel refuses (longer than 31 characters, holding one of []:*?/\,
+    // already used, ...).
+    xlsx_sheet add_sheet(const std::string& name);
+
+    // Writes the file. Throws output_error with libxlsxwriter's reason.
+    void close();
+
+    const std::string& reported_name() const { return reported_name_; }
+
+  private:
+    friend class xlsx_sheet;
+    // nullptr for the plain style (libxlsxwriter's default format).
+    lxw_format* format_for(cell_style style);
+    lxw_format* bold_format();
+
+    std::string reported_name_;
+    std::string temporary_folder_;  // libxlsxwriter keeps a pointer into it
+    lxw_workbook* workbook_ = nullptr;
+    std::map<cell_style, lxw_format*> formats_;
+    lxw_format* bold_format_ = nullptr;
+};
+
+}  // namespace sorvanta

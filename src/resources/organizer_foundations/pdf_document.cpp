@@ -1,0 +1,624 @@
+#include "pdf_document.hpp"
+
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <set>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+
+#include "logging.hpp"
+#include "text_utilities.hpp"
+
+namespace sorvanta {
+namespace {
+
+// MuPDF's own warnings and error prints ("repairing PDF document", "cannot
+// find object") help support, not the user: they go to the debug log.
+const logging::logger& mupdf_log() {
+    static const logging::logger log("mupdf");
+    return log;
+}
+
+extern "C" void log_mupdf_message(void* /*user*/, const char* message) {
+    try {
+        mupdf_log().debug(message);
+    } catch (...) {
+        // MuPDF calls this from C; nothing may escape.
+    }
+}
+
+// The step that a MuPDF call belongs to, for the error it may raise.
+struct failure_place {
+    std::string_view file;  // empty while no document is concerned
+    std::string_view step;
+    std::optional<int> page_index;
+};
+
+[[noreturn]] void throw_caught(fz_context* context, const failure_place& place) {
+    const std::string message = fz_caught_message(context);
+    if (place.file.empty()) {
+        throw std::runtime_error("MuPDF " + std::string(place.step) + ": " + message);
+    }
+    std::string problem;
+    std::optional<int> page_number;
+    if (place.page_index) {
+        page_number = *place.page_index + 1;
+        problem = "page " + std::to_string(*page_number) + " ";
+    }
+    problem += std::string(place.step) + ": " + message;
+    throw pdf_error(std::string(place.file), std::move(problem), page_number);
+}
+
+// The one way to call MuPDF where it may fail: `call` makes a single C call
+// on plain values prepared by the caller; the result is kept in a plain local
+// declared before fz_try, and a MuPDF error becomes a C++ exception once
+// MuPDF has left its error state.
+template <typename Call>
+auto call_mupdf(fz_context* context, const failure_place& place, Call&& call) {
+    using result_type = std::invoke_result_t<Call&>;
+    if constexpr (std::is_void_v<result_type>) {
+        fz_try(context) {
+            call();
+        }
+        fz_catch(context) {
+            throw_caught(context, place);
+        }
+    } else {
+        // volatile: written between setjmp and a possible longjmp.
+        volatile result_type result{};
+        fz_try(context) {
+            result = call();
+        }
+        fz_catch(context) {
+            throw_caught(context, place);
+        }
+        return result;
+    }
+}
+
+// One fz_context with the document handlers registered. Shared by the
+// owners of everything made with it, so it is dropped last.
+class mupdf_context {
+  public:
+    mupdf_context() : context_(fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT)) {
+        if (context_ == nullptr) {
+            throw std::runtime_error("MuPDF could not create its context");
+        }
+        fz_set_error_callback(context_, log_mupdf_message, nullptr);
+        fz_set_warning_callback(context_, log_mupdf_message, nullptr);
+        fz_context* context = context_;
+        try {
+            call_mupdf(context, {{}, "could not register its document handlers", {}},
+                       [context] { fz_register_document_handlers(context); });
+        } catch (...) {
+            fz_drop_context(context_);
+            throw;
+        }
+    }
+    ~mupdf_context() { fz_drop_context(context_); }
+    mupdf_context(const mupdf_context&) = delete;
+    mupdf_context& operator=(const mupdf_context&) = delete;
+
+    fz_context* get() const { return context_; }
+
+  private:
+    fz_context* context_;
+};
+
+// Contexts are never shared between threads: each thread makes its own on
+// first use and keeps it until it ends (or until the last document made with
+// it is dropped, whichever comes later).
+std::shared_ptr<mupdf_context> context_of_this_thread() {
+    thread_local std::shared_ptr<mupdf_context> context;
+    if (!context) {
+        context = std::make_shared<mupdf_context>();
+    }
+    return context;
+}
+
+template <typename T, void (*drop)(fz_context*, T*)>
+struct mupdf_deleter {
+    std::shared_ptr<mupdf_context> context;
+    void operator()(T* object) const { drop(context->get(), object); }
+};
+
+using document_owner = std::unique_ptr<fz_document, mupdf_deleter<fz_document, fz_drop_document>>;
+using page_owner = std::unique_ptr<fz_page, mupdf_deleter<fz_page, fz_drop_page>>;
+using stream_owner = std::unique_ptr<fz_stream, mupdf_deleter<fz_stream, fz_drop_stream>>;
+using stext_owner =
+    std::unique_ptr<fz_stext_page, mupdf_deleter<fz_stext_page, fz_drop_stext_page>>;
+
+// MuPDF's structured text as its dictionary form gives it: ligatures and
+// white space as printed, images kept as blocks, nothing outside the page.
+constexpr int text_extraction_flags = FZ_STEXT_PRESERVE_LIGATURES | FZ_STEXT_PRESERVE_WHITESPACE |
+                                      FZ_STEXT_PRESERVE_IMAGES | FZ_STEXT_MEDIABOX_CLIP;
+
+text_box to_box(const fz_rect& rect) {
+    return {rect.x0, rect.y0, rect.x1, rect.y1};
+}
+
+text_box char_box(const fz_stext_char* character) {
+    return to_box(fz_rect_from_quad(character->quad));
+}
+
+void extend(text_box& box, const text_box& added) {
+    box.x0 = std::min(box.x0, added.x0);
+    box.y0 = std::min(box.y0, added.y0);
+    box.x1 = std::max(box.x1, added.x1);
+    box.y1 = std::max(box.y1, added.y1);
+}
+
+// What makes characters belong to one span. The flags follow MuPDF's
+// dictionary: superscript 1, italic 2, serif 4, monospaced 8, bold 16.
+struct span_style {
+    const char* font_name = "";
+    float size = 0;
+    int flags = 0;
+    int color = 0;
+
+    bool operator==(const span_style& other) const {
+        return size == other.size && flags == other.flags && color == other.color &&
+               std::strcmp(font_name, other.font_name) == 0;
+    }
+};
+
+// Font queries read fields of the font and never throw.
+span_style style_of(fz_context* context, const fz_stext_line* line,
+                    const fz_stext_char* character) {
+    span_style style;
+    style.size = character->size;
+    style.color = character->color;
+    const bool horizontal = line->wmode == 0 && line->dir.x == 1 && line->dir.y == 0;
+    if (horizontal && character->origin.y < line->first_char->origin.y - character->size * 0.1f) {
+        style.flags |= 1;
+    }
+    if (fz_font* font = character->font) {
+        style.font_name = fz_font_name(context, font);
+        style.flags |= fz_font_is_italic(context, font) ? 2 : 0;
+        style.flags |= fz_font_is_serif(context, font) ? 4 : 0;
+        style.flags |= fz_font_is_monospaced(context, font) ? 8 : 0;
+        style.flags |= fz_font_is_bold(context, font) ? 16 : 0;
+    }
+    return style;
+}
+
+text_line line_of(fz_context* context, const fz_stext_line* line) {
+    text_line result;
+    result.bbox = to_box(line->bbox);
+    span_style current;
+    for (const fz_stext_char* character = line->first_char; character != nullptr;
+         character = character->next) {
+        const span_style style = style_of(context, line, character);
+        if (result.spans.empty() || !(style == current)) {
+            result.spans.push_back({{}, char_box(character)});
+            current = style;
+        }
+        text_span& span = result.spans.back();
+        append_utf8(span.text, static_cast<char32_t>(character->c));
+        extend(span.bbox, char_box(character));
+    }
+    return result;
+}
+
+page_text_dictionary dictionary_of(fz_context* context, const fz_stext_page* page) {
+    page_text_dictionary dictionary;
+    dictionary.width = page->mediabox.x1 - page->mediabox.x0;
+    dictionary.height = page->mediabox.y1 - page->mediabox.y0;
+    for (const fz_stext_block* block = page->first_block; block != nullptr; block = block->next) {
+        text_block& added = dictionary.blocks.emplace_back();
+        added.bbox = to_box(block->bbox);
+        if (block->type != FZ_STEXT_BLOCK_TEXT) {
+            added.type = block_type::image;
+            continue;
+        }
+        for (const fz_stext_line* line = block->u.t.first_line; line != nullptr;
+             line = line->next) {
+            added.lines.push_back(line_of(context, line));
+        }
+    }
+    return dictionary;
+}
+
+void add_words_of_line(const fz_stext_line* line, int block_number, int line_number,
+                       page_word_list& words) {
+    int word_number = 0;
+    bool in_word = false;
+    for (const fz_stext_char* character = line->first_char; character != nullptr;
+         character = character->next) {
+        if (is_white_space(static_cast<char32_t>(character->c))) {
+            in_word = false;
+            continue;
+        }
+        if (!in_word) {
+            words.push_back({char_box(character), {}, block_number, line_number, word_number++});
+            in_word = true;
+        }
+        page_word& word = words.back();
+        append_utf8(word.text, static_cast<char32_t>(character->c));
+        extend(word.bbox, char_box(character));
+    }
+}
+
+page_word_list words_of(const fz_stext_page* page) {
+    page_word_list words;
+    int block_number = 0;
+    for (const fz_stext_block* block = page->first_block; block != nullptr;
+         block = block->next, ++block_number) {
+        if (block->type != FZ_STEXT_BLOCK_TEXT) {
+            continue;
+        }
+        int line_number = 0;
+        for (const fz_stext_line* line = block->u.t.first_line; line != nullptr;
+             line = line->next, ++line_number) {
+            add_words_of_line(line, block_number, line_number, words);
+        }
+    }
+    return words;
+}
+
+page_block_list blocks_of(const page_text_dictionary& dictionary) {
+    page_block_list blocks;
+    for (std::size_t number = 0; number < dictionary.blocks.size(); ++number) {
+        const text_block& block = dictionary.blocks[number];
+        if (block.type != block_type::text) {
+            continue;
+        }
+        std::string text;
+        for (const text_line& line : block.lines) {
+            if (&line != &block.lines.front()) {
+                text += '\n';
+            }
+            for (const text_span& span : line.spans) {
+                text += span.text;
+            }
+        }
+        blocks.push_back({block.bbox, std::move(text), static_cast<int>(number), block.type});
+    }
+    return blocks;
+}
+
+// Reads the terminal fields of the AcroForm field tree, depth first in the
+// document's order. Every object is visited once, so a cyclic tree ends.
+class form_reader {
+  public:
+    form_reader(fz_context* context, const std::string& path)
+        : context_(context), place_{path, "its form fields cannot be read", {}} {}
+
+    form_field_map read(fz_document* document) {
+        form_field_map fields;
+        fz_context* context = context_;
+        ::pdf_document* pdf =
+            call_mupdf(context, place_, [&] { return pdf_specifics(context, document); });
+        if (pdf == nullptr) {
+            return fields;
+        }
+        pdf_obj* trailer = call_mupdf(context, place_, [&] { return pdf_trailer(context, pdf); });
+        pdf_obj* root = get(trailer, PDF_NAME(Root));
+        pdf_obj* top_fields = get(get(root, PDF_NAME(AcroForm)), PDF_NAME(Fields));
+        std::vector<pending_field> pending;
+        push_children(top_fields, "", pending);
+        std::set<int> visited;
+        while (!pending.empty()) {
+            const pending_field next = std::move(pending.back());
+            pending.pop_back();
+            if (!first_visit(next.field, visited)) {
+                continue;
+            }
+            const std::string name = qualified_name(next.parent_name, partial_name(next.field));
+            pdf_obj* kids = get(next.field, PDF_NAME(Kids));
+            if (has_child_fields(kids)) {
+                push_children(kids, name, pending);
+            } else {
+                fields.add({name, value_text(get(next.field, PDF_NAME(V))),
+                            value_text(get(next.field, PDF_NAME(DV)))});
+            }
+        }
+        return fields;
+    }
+
+  private:
+    struct pending_field {
+        pdf_obj* field;
+        std::string parent_name;
+    };
+
+    pdf_obj* get(pdf_obj* dictionary, pdf_obj* key) {
+        fz_context* context = context_;
+        return call_mupdf(context, place_, [&] { return pdf_dict_get(context, dictionary, key); });
+    }
+
+    int length(pdf_obj* array) {
+        fz_context* context = context_;
+        return call_mupdf(context, place_, [&] { return pdf_array_len(context, array); });
+    }
+
+    pdf_obj* element(pdf_obj* array, int index) {
+        fz_context* context = context_;
+        return call_mupdf(context, place_, [&] { return pdf_array_get(context, array, index); });
+    }
+
+    template <typename Test>
+    bool is(pdf_obj* object, Test test) {
+        fz_context* context = context_;
+        return call_mupdf(context, place_, [&] { return test(context, object); }) != 0;
+    }
+
+    std::string text_of(pdf_obj* string) {
+        fz_context* context = context_;
+        const char* text =
+            call_mupdf(context, place_, [&] { return pdf_to_text_string(context, string); });
+        return text == nullptr ? std::string() : std::string(text);
+    }
+
+    bool first_visit(pdf_obj* field, std::set<int>& visited) {
+        if (!is(field, pdf_is_indirect)) {
+            return true;
+        }
+        fz_context* context = context_;
+        const int number = call_mupdf(context, place_, [&] { return pdf_to_num(context, field); });
+        return visited.insert(number).second;
+    }
+
+    // A kid is a field when it has a partial name or kids of its own; the
+    // other kids are the widgets of their parent.
+    bool is_field(pdf_obj* kid) {
+        return get(kid, PDF_NAME(T)) != nullptr || get(kid, PDF_NAME(Kids)) != nullptr;
+    }
+
+    bool has_child_fields(pdf_obj* kids) {
+        const int count = length(kids);
+        for (int index = 0; index < count; ++index) {
+            if (is_field(element(kids, index))) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void push_children(pdf_obj* kids, const std::string& parent_name,
+                       std::vector<pending_field>& pending) {
+        for (int index = length(kids) - 1; index >= 0; --index) {
+            pdf_obj* kid = element(kids, index);
+            if (is(kid, pdf_is_dict) && is_field(kid)) {
+                pending.push_back({kid, parent_name});
+            }
+        }
+    }
+
+    std::string partial_name(pdf_obj* field) {
+        pdf_obj* partial = get(field, PDF_NAME(T));
+        return is(partial, pdf_is_string) ? text_of(partial) : std::string();
+    }
+
+    static std::string qualified_name(const std::string& parent_name, const std::string& partial) {
+        if (parent_name.empty()) {
+            return partial;
+        }
+        if (partial.empty()) {
+            return parent_name;
+        }
+        return parent_name + "." + partial;
+    }
+
+    // A value as text: strings decoded to UTF-8, names as their text, numbers
+    // in decimal, an array as its elements joined by ", ". Absent for nothing
+    // and for values that have no text (dictionaries, streams).
+    std::optional<std::string> value_text(pdf_obj* value) {
+        fz_context* context = context_;
+        if (value == nullptr || is(value, pdf_is_null)) {
+            return std::nullopt;
+        }
+        if (is(value, pdf_is_string)) {
+            return text_of(value);
+        }
+        if (is(value, pdf_is_name)) {
+            const char* name =
+                call_mupdf(context, place_, [&] { return pdf_to_name(context, value); });
+            return std::string(name);
+        }
+        if (is(value, pdf_is_int)) {
+            return std::to_string(
+                call_mupdf(context, place_, [&] { return pdf_to_int64(context, value); }));
+        }
+        if (is(value, pdf_is_real)) {
+            return decimal(
+                call_mupdf(context, place_, [&] { return pdf_to_real(context, value); }));
+        }
+        if (is(value, pdf_is_bool)) {
+            return is(value, pdf_to_bool) ? "true" : "false";
+        }
+        if (is(value, pdf_is_array)) {
+            return joined_elements(value);
+        }
+        return std::nullopt;
+    }
+
+    std::string joined_elements(pdf_obj* array) {
+        std::string joined;
+        const int count = length(array);
+        for (int index = 0; index < count; ++index) {
+            if (const auto text = value_text(element(array, index))) {
+                joined += joined.empty() ? *text : ", " + *text;
+            }
+        }
+        return joined;
+    }
+
+    static std::string decimal(float value) {
+        char digits[32];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        return std::string(digits, end);
+    }
+
+    fz_context* context_;
+    failure_place place_;
+};
+
+}  // namespace
+
+struct pdf_page_text::extracted {
+    std::string path;
+    int page_index;
+    stext_owner text;
+
+    fz_context* context() const { return text.get_deleter().context->get(); }
+};
+
+pdf_page_text::pdf_page_text(std::unique_ptr<extracted> text) : text_(std::move(text)) {}
+pdf_page_text::~pdf_page_text() = default;
+
+int pdf_page_text::page_index() const {
+    return text_->page_index;
+}
+
+const page_text_dictionary& pdf_page_text::dictionary() const {
+    if (!dictionary_) {
+        dictionary_ = dictionary_of(text_->context(), text_->text.get());
+    }
+    return *dictionary_;
+}
+
+const page_word_list& pdf_page_text::words() const {
+    if (!words_) {
+        words_ = words_of(text_->text.get());
+    }
+    return *words_;
+}
+
+const page_block_list& pdf_page_text::blocks() const {
+    if (!blocks_) {
+        blocks_ = blocks_of(dictionary());
+    }
+    return *blocks_;
+}
+
+std::vector<text_box> pdf_page_text::search(std::string_view needle) const {
+    std::vector<text_box> hits;
+    if (needle.empty()) {
+        return hits;
+    }
+    const std::string needle_text(needle);
+    const char* needle_characters = needle_text.c_str();
+    fz_context* context = text_->context();
+    fz_stext_page* page = text_->text.get();
+    const failure_place place{text_->path, "cannot be searched", text_->page_index};
+    // MuPDF fills at most `capacity` boxes; ask again with more room until
+    // every hit fits.
+    for (int capacity = 64;; capacity *= 4) {
+        std::vector<fz_quad> quads(static_cast<std::size_t>(capacity));
+        std::vector<int> hit_marks(static_cast<std::size_t>(capacity));
+        fz_quad* quad_data = quads.data();
+        int* mark_data = hit_marks.data();
+        const int count = call_mupdf(context, place, [&] {
+            return fz_search_stext_page(context, page, needle_characters, mark_data, quad_data,
+                                        capacity);
+        });
+        if (count < capacity) {
+            for (int index = 0; index < count; ++index) {
+                hits.push_back(to_box(fz_rect_from_quad(quads[static_cast<std::size_t>(index)])));
+            }
+            return hits;
+        }
+    }
+}
+
+struct pdf_document::state {
+    std::shared_ptr<mupdf_context> context;
+    std::string path;
+    document_owner document;
+    int page_count = 0;
+    // Declared after the document, so they are dropped before it.
+    std::vector<std::unique_ptr<pdf_page_text>> pages;
+    std::optional<form_field_map> form_fields;
+};
+
+namespace {
+
+document_owner open_pdf(const std::shared_ptr<mupdf_context>& owner, const std::string& path) {
+    fz_context* context = owner->get();
+    const failure_place place{path, "cannot be opened as a PDF", {}};
+    const char* file_name = path.c_str();
+    stream_owner stream(
+        call_mupdf(context, place, [&] { return fz_open_file(context, file_name); }), {owner});
+    fz_stream* file = stream.get();
+    document_owner document(
+        call_mupdf(context, place,
+                   [&] { return fz_open_document_with_stream(context, "pdf", file); }),
+        {owner});
+    fz_document* opened = document.get();
+    if (call_mupdf(context, place, [&] { return fz_needs_password(context, opened); }) != 0) {
+        throw pdf_error(path, "cannot be opened: it is protected by a password", std::nullopt);
+    }
+    return document;
+}
+
+stext_owner extract_page_text(const std::shared_ptr<mupdf_context>& owner, fz_document* document,
+                              const std::string& path, int page_index) {
+    fz_context* context = owner->get();
+    const failure_place place{path, "cannot be read", page_index};
+    page_owner page(
+        call_mupdf(context, place, [&] { return fz_load_page(context, document, page_index); }),
+        {owner});
+    fz_page* loaded = page.get();
+    fz_stext_options options{};
+    options.flags = text_extraction_flags;
+    const fz_stext_options* chosen = &options;
+    return stext_owner(
+        call_mupdf(context, place,
+                   [&] { return fz_new_stext_page_from_page(context, loaded, chosen); }),
+        {owner});
+}
+
+}  // namespace
+
+pdf_document::pdf_document(std::string path) : state_(std::make_unique<state>()) {
+    state_->context = context_of_this_thread();
+    state_->path = std::move(path);
+    state_->document = open_pdf(state_->context, state_->path);
+    fz_context* context = state_->context->get();
+    fz_document* document = state_->document.get();
+    state_->page_count = call_mupdf(context, {state_->path, "its pages cannot be counted", {}},
+                                    [&] { return fz_count_pages(context, document); });
+    state_->pages.resize(static_cast<std::size_t>(std::max(state_->page_count, 0)));
+}
+
+pdf_document::~pdf_document() = default;
+pdf_document::pdf_document(pdf_document&&) noexcept = default;
+pdf_document& pdf_document::operator=(pdf_document&&) noexcept = default;
+
+const std::string& pdf_document::path() const {
+    return state_->path;
+}
+
+int pdf_document::page_count() const {
+    return state_->page_count;
+}
+
+const pdf_page_text& pdf_document::page_text(int page_index) const& {
+    if (page_index < 0 || page_index >= state_->page_count) {
+        throw std::out_of_range(state_->path + ": has no page index " + std::to_string(page_index));
+    }
+    auto& slot = state_->pages[static_cast<std::size_t>(page_index)];
+    if (!slot) {
+        auto text = std::make_unique<pdf_page_text::extracted>(pdf_page_text::extracted{
+            state_->path, page_index,
+            extract_page_text(state_->context, state_->document.get(), state_->path, page_index)});
+        slot.reset(new pdf_page_text(std::move(text)));
+    }
+    return *slot;
+}
+
+const form_field_map& pdf_document::form_fields() const& {
+    if (!state_->form_fields) {
+        state_->form_fields =
+            form_reader(state_->context->get(), state_->path).read(state_->document.get());
+    }
+    return *state_->form_fields;
+}
+
+}  // namespace sorvanta

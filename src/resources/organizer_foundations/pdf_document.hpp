@@ -1,0 +1,108 @@
+// Organizer PDFs opened with MuPDF: page count, the text of each page (as a
+// page text dictionary, a word list and a block list, see page_text.hpp),
+// text search, and the form field map. This is the only place that talks to
+// MuPDF; everything it hands out is a plain value.
+//
+// Threads: MuPDF needs one context per thread. Each thread gets its own on
+// first use, and a document, with every page text it hands out, must be used
+// only on the thread that opened it. Nothing here is locked.
+//
+// Errors: every MuPDF failure becomes a pdf_error that names the file, the
+// step that failed (and the page) and MuPDF's own message.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "input_error.hpp"
+#include "page_text.hpp"
+
+namespace sorvanta {
+
+// A PDF that MuPDF could not read. what() reads
+// "{file}: {step}: {MuPDF's message}", for example
+// "/x/Smith.pdf: cannot be opened as a PDF: no objects found" or
+// "/x/Smith.pdf: page 3 cannot be read: ...".
+class pdf_error : public input_error {
+  public:
+    pdf_error(std::string file, std::string problem, std::optional<int> page_number)
+        : input_error(std::move(file), std::move(problem)), page_number_(page_number) {}
+
+    // The page concerned, counting from 1, when there is one.
+    std::optional<int> page_number() const { return page_number_; }
+
+  private:
+    std::optional<int> page_number_;
+};
+
+// The text of one page, extracted once when the page is first asked for and
+// then shared by every lookup of that page. The dictionary, word list and
+// block list are built from it on first use. Owned by its pdf_document;
+// references to it and to what it returns stay valid as long as the document
+// (moving the document keeps them valid).
+class pdf_page_text {
+  public:
+    ~pdf_page_text();
+    pdf_page_text(const pdf_page_text&) = delete;
+    pdf_page_text& operator=(const pdf_page_text&) = delete;
+
+    // Index of the page, counting from 0.
+    int page_index() const;
+
+    const page_text_dictionary& dictionary() const;
+    const page_word_list& words() const;
+    const page_block_list& blocks() const;
+
+    // MuPDF's text search, ignoring the case of ASCII letters: one box per
+    // hit and per line that the hit covers, in page order; empty when the
+    // text does not occur (or is empty). Throws pdf_error.
+    std::vector<text_box> search(std::string_view needle) const;
+
+  private:
+    friend class pdf_document;
+    struct extracted;
+    explicit pdf_page_text(std::unique_ptr<extracted> text);
+
+    std::unique_ptr<extracted> text_;
+    mutable std::optional<page_text_dictionary> dictionary_;
+    mutable std::optional<page_word_list> words_;
+    mutable std::optional<page_block_list> blocks_;
+};
+
+// One open PDF. Move-only; closes the file when dropped.
+class pdf_document {
+  public:
+    // Opens the file at a UTF-8 path as a PDF, whatever its name. Throws
+    // pdf_error naming the path for a missing file or one that is not a PDF.
+    explicit pdf_document(std::string path);
+    ~pdf_document();
+    pdf_document(pdf_document&&) noexcept;
+    pdf_document& operator=(pdf_document&&) noexcept;
+
+    // The path as given to the constructor.
+    const std::string& path() const;
+
+    int page_count() const;
+
+    // The page's text, extracted on the first request and kept for the
+    // document's life. Throws std::out_of_range for an index outside
+    // 0..page_count()-1 and pdf_error when MuPDF cannot read the page.
+    const pdf_page_text& page_text(int page_index) const&;
+    // The page text lives in the document: none from a temporary one.
+    const pdf_page_text& page_text(int page_index) const&& = delete;
+
+    // Every terminal field of the document's form with its value and default
+    // value, read on the first request and kept; empty for a document
+    // without a form. Throws pdf_error when the form cannot be read.
+    const form_field_map& form_fields() const&;
+    const form_field_map& form_fields() const&& = delete;
+
+  private:
+    struct state;
+    std::unique_ptr<state> state_;
+};
+
+}  // namespace sorvanta

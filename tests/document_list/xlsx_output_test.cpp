@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "document_list/document_list.hpp"
+#include "support/temporary_directory.hpp"
+#include "support/xlsx_inspection.hpp"
+
+namespace sorvanta {
+namespace {
+
+using testing::inspected_cell;
+using testing::inspected_run;
+using testing::inspected_sheet;
+
+class document_list_sheet : public ::testing::Test {
+  protected:
+    inspected_sheet write(const document_list& list, bool bold_labels,
+                          const table& override_table = table(), bool index = false) {
+        const std::string base = folder_.location() + "Document Request List";
+        EXPECT_EQ(
+            list.organizer_data_to_excel(base, override_table, index, "xlsx", "", bold_labels),
+            std::nullopt);
+        const auto sheets = testing::inspect_xlsx(folder_.path() / "Document Request List.xlsx");
+        EXPECT_EQ(sheets.size(), 1u);
+        EXPECT_EQ(sheets.at(0).name, "Document List");
+        return sheets.at(0);
+    }
+
+    testing::temporary_directory folder_;
+};
+
+// One organizer's row: a Drake-style counter, names, an absent taxpayer
+// e-mail and an empty spouse e-mail.
+document_list one_row_list(const cell& documents) {
+    document_list list;
+    list.change_column_name("Client Number", "Client Counter");
+    table rows({"Client Counter", "File Name", "Taxpayer First Name", "Spouse Email", "Documents"});
+    rows.append_row({cell::whole_number(7), "Smith_2024", "Ann", "", documents});
+    list.add_row(rows);
+    return list;
+}
+
+void expect_header_style(const inspected_cell& cell) {
+    EXPECT_TRUE(cell.bold);
+    EXPECT_TRUE(cell.centred);
+    EXPECT_TRUE(cell.top_aligned);
+    EXPECT_TRUE(cell.thin_border_all_around);
+}
+
+TEST_F(document_list_sheet, header_row_is_styled_and_cells_keep_their_kind) {
+    const auto sheet = write(one_row_list("W-2: ABC Corp"), false);
+
+    const std::vector<std::string> header = {
+        "Client Counter",     "File Name",      "Taxpayer First Name",
+        "Taxpayer Last Name", "Taxpayer Email", "Spouse First Name",
+        "Spouse Last Name",   "Spouse Email",   "Documents"};
+    for (std::size_t column = 0; column < header.size(); ++column) {
+        const std::string name(1, static_cast<char>('A' + column));
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(sheet.has(name + "1"));
+        EXPECT_EQ(sheet.at(name + "1").value, header[column]);
+        expect_header_style(sheet.at(name + "1"));
+    }
+    EXPECT_EQ(sheet.at("A2").type, "n");
+    EXPECT_EQ(sheet.at("A2").value, "7");
+    EXPECT_FALSE(sheet.at("A2").bold);
+    EXPECT_EQ(sheet.at("B2").type, "s");
+    EXPECT_EQ(sheet.at("B2").value, "Smith_2024");
+    EXPECT_FALSE(sheet.has("E2"));  // absent
+    EXPECT_FALSE(sheet.has("H2"));  // empty text
+    EXPECT_EQ(sheet.at("I2").value, "W-2: ABC Corp");
+    EXPECT_TRUE(sheet.at("I2").runs.empty());
+    EXPECT_FALSE(sheet.has("A3"));
+}
+
+TEST_F(document_list_sheet, column_widths_fit_the_longest_text_or_the_name) {
+    document_list list;
+    table rows({"File Name", "Documents", "Spouse Email"});
+    rows.append_row({"A", "W-2: ACME\n1099-INT: First Bank", cell()});
+    rows.append_row({"B",
+                     "K-1: \xC3\x89"
+                     "cole SARL",
+                     cell()});  // 16 characters, 17 bytes
+    rows.append_row({"Smith_and_Jones_Partnership", std::string(300, 'x'), cell()});
+    list.add_row(rows);
+    const auto sheet = write(list, false);
+
+    const std::vector<std::pair<std::string, double>> expected = {
+        {"Client Number", 13 + 2},
+        {"File Name", 27 + 2},
+        {"Taxpayer First Name", 19 + 2},
+        {"Documents", 255},  // 302 exceeds Excel's widest column
+        {"Spouse Email", 12 + 2}};
+    std::map<std::string, unsigned> column_of;
+    for (unsigned column = 0; column < 9; ++column) {
+        column_of[sheet.at(std::string(1, static_cast<char>('A' + column)) + "1").value] = column;
+    }
+    for (const auto& [name, width] : expected) {
+        SCOPED_TRACE(name);
+        // libxlsxwriter stores a width plus the padding Excel adds (5 pixels).
+        EXPECT_EQ(std::floor(sheet.widths.at(column_of[name])), width);
+    }
+}
+
+TEST_F(document_list_sheet, documents_width_counts_characters_and_line_feeds) {
+    document_list list;
+    table rows({"Documents"});
+    rows.append_row({"W-2: ACME\n1099-INT: First Bank"});  // 30 characters
+    rows.append_row(
+        {"K-1: \xC3\x89"
+         "cole SARL et compagnie g\xC3\xA9n\xC3\xA9rale"});  // 37 characters, 40 bytes
+    list.add_row(rows);
+    const auto sheet = write(list, false);
+    EXPECT_EQ(std::floor(sheet.widths.at(8)), 37 + 2);
+}
+
+TEST_F(document_list_sheet, texts_read_back_unchanged) {
+    const std::vector<std::string> texts = {"carriage\rreturn", "tab\there and\nthere",
+                                            "control \x01 character", "literal _x0041_ code",
+                                            "_x005F_ twice"};
+    for (const bool bold_labels : {false, true}) {
+        for (const auto& text : texts) {
+            SCOPED_TRACE(text);
+            document_list list;
+            table rows({"File Name", "Documents"});
+            rows.append_row({text, "Label: " + text});
+            list.add_row(rows);
+            const auto sheet = write(list, bold_labels);
+            EXPECT_EQ(sheet.at("B2").value, text);
+            EXPECT_EQ(sheet.at("I2").value, "Label: " + text);
+        }
+    }
+}
+
+TEST_F(document_list_sheet, bold_labels_rewrite_every_cell_by_its_first_colon) {
+    struct label_case {
+        cell value;
+        std::string type;  // "" when no cell is written
+        std::string text;
+        std::vector<inspected_run> runs;
+    };
+    const std::vector<label_case> cases = {
+        {"W-2: ABC Corp",
+         "s",
+         "W-2: ABC Corp",
+         {{"W-2", true}, {":", false}, {" ABC Corp", false}}},
+        {"W-2: A\n1099-INT: B",
+         "s",
+         "W-2: A\n1099-INT: B",
+         {{"W-2", true}, {":", false}, {" A\n1099-INT: B", false}}},
+        {"ann@example.com", "s", "ann@example.com", {}},
+        {cell::whole_number(42), "s", "42", {}},
+        {": no label", "s", ": no label", {}},  // empty bold part: refused, kept as written
+        {"Note:", "s", "Note:", {}},            // nothing after the colon: refused too
+        {cell(), "", "", {}},
+        {"", "", "", {}},
+    };
+    for (const auto& [value, type, text, runs] : cases) {
+        SCOPED_TRACE(value.text_form());
+        table rows({"Client Number", "Documents"});
+        rows.append_row({value, value});
+        document_list list;
+        list.add_row(rows);
+        const auto sheet = write(list, true);
+        for (const std::string name : {"A2", "I2"}) {  // every column, not only "Documents"
+            SCOPED_TRACE(name);
+            if (type.empty()) {
+                EXPECT_FALSE(sheet.has(name));
+                continue;
+            }
+            ASSERT_TRUE(sheet.has(name));
+            EXPECT_EQ(sheet.at(name).type, type);
+            EXPECT_EQ(sheet.at(name).value, text);
+            EXPECT_EQ(sheet.at(name).runs, runs);
+        }
+        expect_header_style(sheet.at("I1"));
+    }
+}
+
+TEST_F(document_list_sheet, without_bold_labels_numbers_stay_numbers) {
+    const auto sheet = write(one_row_list("W-2: ABC Corp"), false);
+    EXPECT_EQ(sheet.at("A2").type, "n");
+    const auto bold = write(one_row_list("W-2: ABC Corp"), true);
+    EXPECT_EQ(bold.at("A2").type, "s");
+    EXPECT_EQ(bold.at("A2").value, "7");
+}
+
+TEST_F(document_list_sheet, override_table_is_written_only_when_it_has_rows_and_columns) {
+    const document_list list = one_row_list("from the list");
+    table client({"Documents"});
+    client.append_row({"from the override"});
+    EXPECT_EQ(write(list, false, client).at("A2").value, "from the override");
+
+    const table no_rows({"Documents"});
+    EXPECT_EQ(write(list, false, no_rows).at("I2").value, "from the list");
+
+    table no_columns;
+    no_columns.append_row(table::row_type{});
+    EXPECT_EQ(write(list, false, no_columns).at("I2").value, "from the list");
+}
+
+TEST_F(document_list_sheet, row_label_column_comes_first_when_asked_for) {
+    table rows({"Documents"});
+    rows.append_row({"first"});
+    rows.append_row({"second"});
+    document_list list;
+    list.add_row(rows);
+    const auto sheet = write(list, false, table(), true);
+    expect_header_style(sheet.at("A1"));
+    EXPECT_EQ(sheet.at("A1").value, "");
+    EXPECT_EQ(sheet.at("A2").value, "0");
+    EXPECT_EQ(sheet.at("A3").value, "1");
+    EXPECT_EQ(sheet.at("B1").value, "Client Number");
+    EXPECT_EQ(sheet.at("J3").value, "second");
+}
+
+}  // namespace
+}  // namespace sorvanta

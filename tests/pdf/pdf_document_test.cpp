@@ -1,0 +1,269 @@
+#include "organizer_foundations/pdf_document.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "support/captured_log.hpp"
+#include "written_fixture.hpp"
+
+namespace sorvanta::testing {
+namespace {
+
+using fixtures::fixture_document;
+using fixtures::fixture_font;
+using fixtures::fixture_line;
+using fixtures::fixture_page;
+using fixtures::line_at;
+using fixtures::line_corner;
+
+// An image, a block of two lines (the first in three spans), a line alone.
+fixture_page text_page() {
+    fixture_page page;
+    page.add_image({20, 20, 40, 30})
+        .add_block({fixture_line{{{"Jane", fixture_font::helvetica},
+                                  {"  Q.", fixture_font::helvetica_bold},
+                                  {" Public", fixture_font::helvetica}},
+                                 line_corner::top_left,
+                                 100,
+                                 100,
+                                 10},
+                    line_at("Second line", line_corner::top_left, 100, 112)})
+        .add_line(line_at("Alone", line_corner::bottom_right, 500, 300));
+    return page;
+}
+
+TEST(pdf_document, gives_blocks_lines_and_spans_in_drawing_order) {
+    const written_fixture written(one_page(text_page()));
+    const pdf_document document = written.open();
+    ASSERT_EQ(document.page_count(), 1);
+    const auto& blocks = document.page_text(0).dictionary().blocks;
+    ASSERT_EQ(blocks.size(), 3u);
+    EXPECT_EQ(blocks[0].type, block_type::image);
+    EXPECT_TRUE(blocks[0].lines.empty());
+    ASSERT_EQ(blocks[1].type, block_type::text);
+    ASSERT_EQ(blocks[1].lines.size(), 2u);
+    const text_line& first = blocks[1].lines[0];
+    ASSERT_EQ(first.spans.size(), 3u);
+    EXPECT_EQ(first.spans[0].text, "Jane");
+    EXPECT_EQ(first.spans[1].text, "  Q.");
+    EXPECT_EQ(first.spans[2].text, " Public");
+    EXPECT_NEAR(first.spans[0].bbox.x0, first.bbox.x0, 0.01);
+    EXPECT_NEAR(first.spans[1].bbox.x0, first.spans[0].bbox.x1, 0.01);
+    EXPECT_NEAR(first.spans[2].bbox.x1, first.bbox.x1, 0.01);
+    EXPECT_EQ(blocks[1].lines[1].spans.at(0).text, "Second line");
+    EXPECT_EQ(blocks[2].lines.at(0).spans.at(0).text, "Alone");
+}
+
+TEST(pdf_document, lists_words_by_block_line_and_word_number) {
+    const written_fixture written(one_page(text_page()));
+    const pdf_document document = written.open();
+    struct word_row {
+        const char* text;
+        int block, line, word;
+    };
+    const std::vector<word_row> expected = {
+        {"Jane", 1, 0, 0},   {"Q.", 1, 0, 1},   {"Public", 1, 0, 2},
+        {"Second", 1, 1, 0}, {"line", 1, 1, 1}, {"Alone", 2, 0, 0},
+    };
+    const page_word_list& words = document.page_text(0).words();
+    ASSERT_EQ(words.size(), expected.size());
+    for (std::size_t index = 0; index < expected.size(); ++index) {
+        SCOPED_TRACE(expected[index].text);
+        EXPECT_EQ(words[index].text, expected[index].text);
+        EXPECT_EQ(words[index].block_number, expected[index].block);
+        EXPECT_EQ(words[index].line_number, expected[index].line);
+        EXPECT_EQ(words[index].word_number, expected[index].word);
+    }
+    const auto& lines = document.page_text(0).dictionary().blocks[1].lines;
+    EXPECT_NEAR(words[0].bbox.x0, lines[0].bbox.x0, 0.01);
+    EXPECT_NEAR(words[2].bbox.x1, lines[0].bbox.x1, 0.01);
+    EXPECT_LT(words[0].bbox.x1, words[1].bbox.x0);
+    EXPECT_NEAR(words[5].bbox.x1, 500, 0.01);
+    EXPECT_NEAR(words[5].bbox.y1, 300, 0.01);
+}
+
+TEST(pdf_document, lists_text_blocks_with_their_lines_joined) {
+    const written_fixture written(one_page(text_page()));
+    const pdf_document document = written.open();
+    const page_block_list& blocks = document.page_text(0).blocks();
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[0].text, "Jane  Q. Public\nSecond line");
+    EXPECT_EQ(blocks[0].block_number, 1);
+    EXPECT_EQ(blocks[0].type, block_type::text);
+    EXPECT_EQ(blocks[1].text, "Alone");
+    EXPECT_EQ(blocks[1].block_number, 2);
+    const text_box& box = document.page_text(0).dictionary().blocks[1].bbox;
+    EXPECT_EQ(blocks[0].bbox.x0, box.x0);
+    EXPECT_EQ(blocks[0].bbox.y1, box.y1);
+}
+
+TEST(pdf_document, searches_a_page_ignoring_ascii_case) {
+    fixture_page page;
+    page.add_block({line_at("S_INC.LD Total", line_corner::top_left, 100, 100),
+                    line_at("Income for W-2", line_corner::top_left, 100, 112)})
+        .add_line(line_at("W-2 copy", line_corner::top_left, 100, 300));
+    const written_fixture written(one_page(page));
+    const pdf_document document = written.open();
+    struct search_case {
+        const char* needle;
+        std::size_t boxes;
+    };
+    const std::vector<search_case> cases = {
+        {"1099", 0}, {"", 0},           {"S_INC.LD", 1},     {"s_inc.ld", 1},
+        {"w-2", 2},  {"INCOME FOR", 1}, {"Total Income", 2},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.needle);
+        EXPECT_EQ(document.page_text(0).search(row.needle).size(), row.boxes);
+    }
+    const auto label = document.page_text(0).search("s_inc.ld");
+    EXPECT_NEAR(label.at(0).x0, 100, 0.01);
+    EXPECT_NEAR(label.at(0).y0, 100, 0.01);
+    const auto over_two_lines = document.page_text(0).search("total income");
+    EXPECT_NEAR(over_two_lines.at(0).y0, 100, 0.01);
+    EXPECT_NEAR(over_two_lines.at(1).x0, 100, 0.01);
+    EXPECT_NEAR(over_two_lines.at(1).y0, 112, 0.01);
+    const auto twice = document.page_text(0).search("W-2");
+    EXPECT_LT(twice.at(0).y0, twice.at(1).y0);
+}
+
+TEST(pdf_document, reads_form_fields_by_qualified_name_in_tree_order) {
+    fixture_document described = one_page(fixture_page{});
+    described.form_fields = {
+        {"Org.Page1.Name", "Jane", "Janet"},
+        {"Solo", "Müller ✓", std::nullopt},
+        {"Org.Page2.Note", std::nullopt, std::nullopt},
+        {"Org.Page1.Year", std::nullopt, "2023"},
+    };
+    const written_fixture written(described);
+    const pdf_document document = written.open();
+    const form_field_map& fields = document.form_fields();
+    struct field_row {
+        const char* name;
+        std::optional<std::string> value;
+        std::optional<std::string> default_value;
+    };
+    const std::vector<field_row> expected = {
+        {"Org.Page1.Name", "Jane", "Janet"},
+        {"Org.Page1.Year", std::nullopt, "2023"},
+        {"Org.Page2.Note", std::nullopt, std::nullopt},
+        {"Solo", "Müller ✓", std::nullopt},
+    };
+    ASSERT_EQ(fields.size(), expected.size());
+    auto field = fields.begin();
+    for (const auto& row : expected) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(field->name, row.name);
+        EXPECT_EQ(field->value, row.value);
+        EXPECT_EQ(field->default_value, row.default_value);
+        ++field;
+    }
+    ASSERT_NE(fields.find("Org.Page1.Year"), nullptr);
+    EXPECT_EQ(fields.find("Org.Page1.Year")->default_value, "2023");
+    EXPECT_EQ(fields.find("Org.Page1"), nullptr);
+}
+
+TEST(pdf_document, a_document_without_a_form_has_no_fields) {
+    const written_fixture written(one_page(text_page()));
+    const pdf_document document = written.open();
+    EXPECT_TRUE(document.form_fields().empty());
+}
+
+TEST(pdf_document, extracts_each_page_once_and_shares_it) {
+    fixture_document described = one_page(text_page());
+    described.pages.push_back(text_page());
+    const written_fixture written(described);
+    pdf_document document = written.open();
+    const pdf_page_text& first = document.page_text(0);
+    const page_text_dictionary& dictionary = first.dictionary();
+    EXPECT_EQ(&document.page_text(0), &first);
+    EXPECT_EQ(&document.page_text(0).dictionary(), &dictionary);
+    EXPECT_EQ(&first.words(), &document.page_text(0).words());
+    EXPECT_NE(&document.page_text(1), &first);
+    EXPECT_EQ(document.page_text(1).page_index(), 1);
+    const pdf_document moved = std::move(document);
+    EXPECT_EQ(&moved.page_text(0), &first);
+    EXPECT_EQ(dictionary.blocks.size(), 3u);
+    EXPECT_THROW(moved.page_text(2), std::out_of_range);
+    EXPECT_THROW(moved.page_text(-1), std::out_of_range);
+}
+
+TEST(pdf_document, a_file_that_is_no_pdf_fails_with_its_name) {
+    temporary_directory folder;
+    struct bad_file {
+        const char* name;
+        const char* content;  // nullptr: the file does not exist
+    };
+    const std::vector<bad_file> cases = {
+        {"notes.pdf", "Client notes, not a PDF at all.\n"},
+        {"empty.pdf", ""},
+        {"missing.pdf", nullptr},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        if (row.content != nullptr) {
+            folder.write_file(row.name, row.content);
+        }
+        const std::string path = folder.location() + row.name;
+        try {
+            const pdf_document document(path);
+            ADD_FAILURE() << "opened";
+        } catch (const pdf_error& error) {
+            EXPECT_EQ(error.file(), path);
+            EXPECT_EQ(std::string(error.what()).rfind(path + ": cannot be opened as a PDF: ", 0),
+                      0u)
+                << error.what();
+            EXPECT_GT(error.problem().size(), std::string("cannot be opened as a PDF: ").size());
+            EXPECT_FALSE(error.page_number());
+        }
+    }
+}
+
+TEST(pdf_document, opens_a_file_with_a_non_ascii_name) {
+    const written_fixture written(one_page(text_page()), "Müller Ørsted – 2024 顧客.pdf");
+    ASSERT_TRUE(std::filesystem::exists(written.path()));
+    const pdf_document document = written.open();
+    EXPECT_EQ(document.path(), written.utf8_path());
+    EXPECT_EQ(document.page_text(0).blocks().at(1).text, "Alone");
+}
+
+TEST(pdf_document, sends_mupdf_messages_to_the_debug_log) {
+    const written_fixture written(one_page(text_page()));
+    // A wrong cross-reference offset: MuPDF repairs the file and says so.
+    std::string bytes = read_file(written.path());
+    bytes.replace(bytes.rfind("startxref\n") + 10, std::string::npos, "99999\n%%EOF\n");
+    temporary_directory folder;
+    const auto broken = folder.write_file("broken.pdf", bytes);
+    const captured_log log;
+    const pdf_document document(path_as_utf8(broken));
+    EXPECT_EQ(document.page_text(0).blocks().at(1).text, "Alone");
+    bool mupdf_line = false;
+    for (const auto& line : log.lines()) {
+        mupdf_line = mupdf_line || line.rfind("mupdf - DEBUG - ", 0) == 0;
+    }
+    EXPECT_TRUE(mupdf_line);
+}
+
+TEST(pdf_document, each_thread_reads_with_its_own_context) {
+    const written_fixture written(one_page(text_page()));
+    std::vector<std::string> texts(4);
+    std::vector<std::thread> readers;
+    for (std::size_t index = 0; index < texts.size(); ++index) {
+        readers.emplace_back([&written, &texts, index] {
+            for (int round = 0; round < 5; ++round) {
+                const pdf_document document = written.open();
+                texts[index] = document.page_text(0).blocks().at(0).text;
+            }
+        });
+    }
+    for (auto& reader : readers) {
+        reader.join();
+    }
+    for (const auto& text : texts) {
+        EXPECT_EQ(text, "Jane  Q. Public\nSecond line");
+    }
+}
+
+}  // namespace
+}  // namespace sorvanta::testing

@@ -1,0 +1,54 @@
+// Reads an xlsx file back for tests by unzipping it and parsing its XML,
+// independently of the reader under test, so cells can be compared by
+// meaning: type, value, formula, rich-text runs, style and column width.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sorvanta::testing {
+
+struct inspected_run {
+    std::string text;
+    bool bold = false;
+    bool operator==(const inspected_run&) const = default;
+};
+
+struct inspected_cell {
+    std::string type;     // the "t" attribute: "s", "b", "str", "e", "inlineStr"; "n" for numbers
+    std::string value;    // a shared or inline string's text, else the stored value
+    std::string formula;  // empty for a cell without one
+    std::vector<inspected_run> runs;  // rich text; empty for a plain string
+    bool bold = false;
+    bool centred = false;
+    bool top_aligned = false;
+    bool thin_border_all_around = false;
+    std::string number_format;  // format code; empty for the general format
+};
+
+struct inspected_sheet {
+    std::string name;
+    std::map<std::string, inspected_cell> cells;  // by cell name, "A1"
+    std::map<unsigned, double> widths;            // by column, from 0
+
+    bool has(const std::string& cell_name) const { return cells.count(cell_name) != 0; }
+    const inspected_cell& at(const std::string& cell_name) const { return cells.at(cell_name); }
+};
+
+// The sheets in workbook order; throws std::runtime_error for a file that is
+// not an xlsx workbook.
+std::vector<inspected_sheet> inspect_xlsx(const std::filesystem::path& file);
+
+// The named sheet; throws std::runtime_error when there is none.
+const inspected_sheet& sheet_named(const std::vector<inspected_sheet>& sheets,
+                                   const std::string& name);
+
+// Writes a zip archive of the given parts (name, content), for hand-made
+// workbooks. Throws std::runtime_error on failure.
+void write_zip(const std::filesystem::path& file,
+               const std::vector<std::pair<std::string, std::string>>& parts);
+
+}  // namespace sorvanta::testing
