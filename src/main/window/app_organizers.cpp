@@ -110,7 +110,10 @@ void app_organizers::add_row(QWidget* widget, int space_above, int space_below) 
     auto* row = new QWidget(widget->parentWidget());
     auto* row_layout = new QHBoxLayout(row);
     row_layout->setContentsMargins(20, space_above, 20, space_below);
-    row_layout->addWidget(widget);
+    // A widget narrower than the column (a path label wrapping at 700
+    // pixels) keeps to the left edge like the texts around it.
+    const bool narrower = widget->maximumWidth() < QWIDGETSIZE_MAX && widget != logo;
+    row_layout->addWidget(widget, 0, narrower ? Qt::AlignLeft : Qt::Alignment());
     column_->addWidget(row);
 }
 
