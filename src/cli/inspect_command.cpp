@@ -126,4 +126,16 @@ int run_inspect_command(const std::string& pdf_path, std::optional<int> page_num
     }
 }
 
+inspect_command::inspect_command(CLI::App& app)
+    : command_(app.add_subcommand(
+          "inspect", "Show every text line with its corners and every form field of a PDF")) {
+    command_->add_option("file", pdf_path_, "The organizer PDF")->required();
+    command_->add_option("--page", page_number_, "Only this page, counted from 1")
+        ->check(CLI::PositiveNumber);
+}
+
+int inspect_command::execute() const {
+    return run_inspect_command(pdf_path_, page_number_, std::cout, std::cerr);
+}
+
 }  // namespace sorvanta::cli

@@ -12,6 +12,7 @@
 // downward: the numbers a mapping file's positions use. Pages count from 1.
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -24,5 +25,20 @@ namespace sorvanta::cli {
 // throws for bad input.
 int run_inspect_command(const std::string& pdf_path, std::optional<int> page_number,
                         std::ostream& out, std::ostream& err);
+
+class inspect_command {
+public:
+    // Adds the "inspect" command to app, which must outlive this.
+    explicit inspect_command(CLI::App& app);
+
+    bool chosen() const { return command_->parsed(); }
+    // Runs run_inspect_command on standard output and standard error.
+    int execute() const;
+
+private:
+    CLI::App* command_;
+    std::string pdf_path_;
+    std::optional<int> page_number_;
+};
 
 }  // namespace sorvanta::cli

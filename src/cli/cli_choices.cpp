@@ -1,0 +1,144 @@
+#include "cli_choices.hpp"
+
+#include <iostream>
+#include <utility>
+#include <vector>
+
+#include "organizer_foundations/logging.hpp"
+#include "organizer_foundations/text_utilities.hpp"
+#include "run_options.hpp"
+
+namespace sorvanta::cli {
+namespace {
+
+using spelling_table = std::vector<std::pair<std::string_view, std::string_view>>;
+
+std::optional<std::string> option_from_argument(std::string_view argument,
+                                                const std::vector<std::string>& option_texts,
+                                                const spelling_table& aliases) {
+    const std::string lowered = to_ascii_lower(argument);
+    for (const auto& option_text : option_texts) {
+        if (lowered == to_ascii_lower(option_text)) {
+            return option_text;
+        }
+    }
+    for (const auto& [alias, option_text] : aliases) {
+        if (lowered == alias) {
+            return std::string(option_text);
+        }
+    }
+    return std::nullopt;
+}
+
+std::string listing(const spelling_table& aliases) {
+    std::string text;
+    for (const auto& [alias, option_text] : aliases) {
+        text += text.empty() ? "" : ", ";
+        text += alias;
+    }
+    return text;
+}
+
+const spelling_table& software_aliases() {
+    static const spelling_table aliases = {
+        {"cch-axcess", tax_software_option::cch_axcess},
+        {"cch-prosystem", tax_software_option::cch_prosystem},
+        {"drake", tax_software_option::drake},
+        {"lacerte", tax_software_option::lacerte},
+        {"ultratax", tax_software_option::ultratax},
+        {"gosystem", tax_software_option::gosystem},
+    };
+    return aliases;
+}
+
+const spelling_table& layout_aliases() {
+    static const spelling_table aliases = {
+        {"entry", output_format_option::one_line_per_entry},
+        {"organizer", output_format_option::one_line_per_organizer},
+        {"client", output_format_option::separate_files_per_client},
+    };
+    return aliases;
+}
+
+// "Usage: sorvanta-cli run --software TEXT --folder DIR [OPTIONS]", from the
+// options the command requires.
+std::string usage_line(const CLI::App& app, const CLI::App* command) {
+    std::string line = "Usage: " + app.get_name();
+    if (command == nullptr) {
+        line += " COMMAND [OPTIONS]";
+        return line;
+    }
+    line += " " + command->get_name();
+    for (const CLI::Option* option : command->get_options()) {
+        if (option->get_required()) {
+            line += " " + option->get_name(false, true) + " " + option->get_type_name();
+        }
+    }
+    return line + " [OPTIONS]";
+}
+
+}  // namespace
+
+std::optional<std::string> software_from_argument(std::string_view argument) {
+    return option_from_argument(argument, tax_software_options(), software_aliases());
+}
+
+std::optional<std::string> layout_from_argument(std::string_view argument) {
+    return option_from_argument(argument, output_format_options(), layout_aliases());
+}
+
+CLI::Validator software_choice() {
+    return CLI::Validator(
+        [](std::string& argument) -> std::string {
+            const auto option_text = software_from_argument(argument);
+            if (!option_text) {
+                return "\"" + argument + "\" is no tax software; use one of " +
+                       listing(software_aliases()) + " or the window's option text";
+            }
+            argument = *option_text;
+            return "";
+        },
+        "");
+}
+
+CLI::Validator layout_choice() {
+    return CLI::Validator(
+        [](std::string& argument) -> std::string {
+            const auto option_text = layout_from_argument(argument);
+            if (!option_text) {
+                return "\"" + argument + "\" is no output layout; use one of " +
+                       listing(layout_aliases()) + " or the window's option text";
+            }
+            argument = *option_text;
+            return "";
+        },
+        "");
+}
+
+CLI::Validator log_level_choice() {
+    return CLI::Validator(
+        [](std::string& argument) -> std::string {
+            if (!logging::parse_level(argument)) {
+                return "\"" + argument +
+                       "\" is no log level; use debug, info, warning, error, critical, warn, "
+                       "fatal or notset";
+            }
+            return "";
+        },
+        "");
+}
+
+int report_parse_error(const CLI::App& app, const CLI::ParseError& error) {
+    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+        return app.exit(error);  // --help
+    }
+    const auto parsed_commands = app.get_subcommands();
+    const CLI::App* command = parsed_commands.empty() ? nullptr : parsed_commands.back();
+    std::cerr << app.get_name() << ": " << error.what() << "\n"
+              << usage_line(app, command) << "\n"
+              << "Run '" << app.get_name() << (command ? " " + command->get_name() : "")
+              << " --help' for the options.\n";
+    return 2;
+}
+
+}  // namespace sorvanta::cli

@@ -1,0 +1,35 @@
+// The command line's spellings of the window's choices, and the usage-error
+// handling shared by every command.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sorvanta::cli {
+
+// The tax software option text for one of the six option texts or the
+// aliases cch-axcess, cch-prosystem, drake, lacerte, ultratax, gosystem, in
+// any letter case; nullopt for anything else.
+std::optional<std::string> software_from_argument(std::string_view argument);
+
+// The output layout option text for one of the three option texts or the
+// aliases entry, organizer, client, in any letter case.
+std::optional<std::string> layout_from_argument(std::string_view argument);
+
+// Validators that turn an argument into its option text, or refuse it with a
+// message that lists what is accepted. They add nothing to the option's type
+// name in the help. They add nothing to the option's type
+// name in the help.
+CLI::Validator software_choice();
+CLI::Validator layout_choice();
+// A log level name in any letter case (see logging::parse_level).
+CLI::Validator log_level_choice();
+
+// Handles a parse error of app: help is printed on standard output with exit
+// status 0; any other error is printed on standard error with a usage line of
+// the command being parsed, and gives exit status 2.
+int report_parse_error(const CLI::App& app, const CLI::ParseError& error);
+
+}  // namespace sorvanta::cli

@@ -1,0 +1,36 @@
+#include "items_command.hpp"
+
+#include <exception>
+#include <iostream>
+
+#include "checklist.hpp"
+#include "cli_choices.hpp"
+
+namespace sorvanta::cli {
+
+items_command::items_command(CLI::App& app)
+    : command_(app.add_subcommand("items", "Print the request-item checklist of a tax software")) {
+    command_
+        ->add_option("--software", software_,
+                     "Tax software: cch-axcess, cch-prosystem, drake, lacerte, ultratax, "
+                     "gosystem (or the window's option text)")
+        ->required()
+        ->transform(software_choice());
+}
+
+int items_command::execute() const {
+    try {
+        if (const auto items = checklist_for_software(software_)) {
+            for (const auto& item : *items) {
+                std::cout << item.list_value << '\n';
+            }
+        }
+        std::cout << std::flush;
+        return 0;
+    } catch (const std::exception& failure) {
+        std::cerr << command_->get_parent()->get_name() << ": " << failure.what() << std::endl;
+        return 1;
+    }
+}
+
+}  // namespace sorvanta::cli

@@ -1,0 +1,32 @@
+// sorvanta-cli: the headless front end. Each command lives in its own file;
+// this only registers them and dispatches to the one chosen.
+#include <CLI/CLI.hpp>
+#include <chrono>
+
+#include "cli_choices.hpp"
+#include "inspect_command.hpp"
+#include "items_command.hpp"
+#include "run_command.hpp"
+
+int main(int argc, char** argv) {
+    const long long startup_timestamp = std::chrono::duration_cast<std::chrono::seconds>(
+                                            std::chrono::system_clock::now().time_since_epoch())
+                                            .count();
+    CLI::App app("Veltrino Sorvanta on the command line", "sorvanta-cli");
+    app.require_subcommand(1);
+    sorvanta::cli::run_command run(app, startup_timestamp);
+    sorvanta::cli::items_command items(app);
+    sorvanta::cli::inspect_command inspect(app);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return sorvanta::cli::report_parse_error(app, error);
+    }
+    if (run.chosen()) {
+        return run.execute();
+    }
+    if (inspect.chosen()) {
+        return inspect.execute();
+    }
+    return items.execute();
+}

@@ -1,0 +1,164 @@
+#include "run_command.hpp"
+
+#include <exception>
+#include <filesystem>
+#include <iostream>
+
+#include "checklist.hpp"
+#include "cli_choices.hpp"
+#include "log_setup.hpp"
+#include "organizer_folder.hpp"
+#include "printing_observer.hpp"
+#include "processing_run.hpp"
+#include "run_options.hpp"
+
+namespace sorvanta::cli {
+namespace {
+
+// The folder as the window keeps it: its absolute path followed by "/".
+std::string organizer_location_of(const std::string& folder) {
+    std::filesystem::path absolute =
+        std::filesystem::absolute(path_from_utf8(folder)).lexically_normal();
+    if (!absolute.has_filename() && absolute.has_relative_path()) {
+        absolute = absolute.parent_path();
+    }
+    const std::u8string generic = absolute.generic_u8string();
+    std::string location(generic.begin(), generic.end());
+    if (!location.ends_with("/")) {
+        location += "/";
+    }
+    return location;
+}
+
+CLI::Validator request_item_text() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            if (value.find(" | ") == std::string::npos) {
+                return "\"" + value + "\" is no request item of the form \"KEY | ID\"";
+            }
+            return "";
+        },
+        "");
+}
+
+std::vector<std::string> default_checklist_values(const std::string& tax_software) {
+    std::vector<std::string> values;
+    if (const auto items = checklist_for_software(tax_software)) {
+        for (const auto& item : *items) {
+            values.push_back(item.list_value);
+        }
+    }
+    return values;
+}
+
+}  // namespace
+
+run_command::run_command(CLI::App& app, long long startup_timestamp)
+    : command_(app.add_subcommand("run",
+                                  "Process a folder of organizers into a document request "
+                                  "list, written into that folder")),
+      startup_timestamp_(startup_timestamp),
+      layout_(output_format_option::one_line_per_entry) {
+    // Type names are set by hand; the validators add nothing to them.
+    command_
+        ->add_option("--software", software_,
+                     "Tax software: cch-axcess, cch-prosystem, drake, lacerte, ultratax, "
+                     "gosystem (or the window's option text)")
+        ->required()
+        ->type_name("SOFTWARE")
+        ->transform(software_choice());
+    command_->add_option("--folder", folder_, "Folder of organizer PDFs; the output goes there")
+        ->required()
+        ->type_name("DIR")
+        ->check(CLI::ExistingDirectory.description(""));
+    command_
+        ->add_option("--layout", layout_,
+                     "Output layout: entry (one line per entry, the default), organizer "
+                     "(one line per organizer) or client (a file per client)")
+        ->type_name("LAYOUT")
+        ->transform(layout_choice());
+    command_->add_option("--file-type", file_type_, "Output file type: xlsx (default) or csv")
+        ->type_name("xlsx|csv")
+        ->check(CLI::IsMember({"xlsx", "csv"}).description(""));
+    auto* items = command_
+                      ->add_option("--items", items_,
+                                   "Request items: all (every checklist item of the software, "
+                                   "the default) or none")
+                      ->type_name("all|none")
+                      ->check(CLI::IsMember({"all", "none"}).description(""));
+    auto* item = command_
+                     ->add_option("--item", chosen_items_,
+                                  "A request item as 'items' prints it; repeatable; replaces "
+                                  "the default items")
+                     ->type_name("\"KEY | ID\"")
+                     ->expected(1)
+                     ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+                     ->check(request_item_text());
+    items->excludes(item);
+    command_->add_option("--prefix", prefix_,
+                         "File name prefix instead of \"Document Request List\"; each of "
+                         "<>:\"/\\|?* becomes _");
+    command_->add_flag("--no-timestamp", no_timestamp_, "Leave the timestamp out of file names");
+    command_->add_flag("--suppress-labels", suppress_labels_, "Drop the document labels");
+    command_->add_flag("--bold-labels", bold_labels_, "Write the document labels in bold (xlsx)");
+    command_
+        ->add_option("--extra-sheets", extra_sheets_,
+                     "Workbook whose sheets are copied after the document list (xlsx)")
+        ->type_name("FILE")
+        ->check(CLI::ExistingFile.description(""));
+    command_
+        ->add_option("--loglevel", log_level_,
+                     "Console log level on standard error: debug, info, warning, error, "
+                     "critical (any letter case). Default warning, so that scripts are not "
+                     "flooded")
+        ->type_name("LEVEL")
+        ->check(log_level_choice());
+    command_->add_flag("--support-log", support_log_,
+                       "Write the support log organizer.log into the folder, from info level on "
+                       "(or from --loglevel, when that is lower)");
+}
+
+int run_command::execute() const {
+    run_options options;
+    options.tax_software = software_;
+    options.output_format = layout_;
+    options.file_type = file_type_;
+    options.document_file_name_override = prefix_;
+    options.include_timestamp = !no_timestamp_;
+    options.suppress_doc_label = suppress_labels_;
+    options.bold_labels = bold_labels_;
+    try {
+        configure_console_logging(*logging::parse_level(log_level_));
+        options.organizer_location = organizer_location_of(folder_);
+        if (!extra_sheets_.empty()) {
+            // Before the folder becomes current, so a relative path keeps its meaning.
+            options.extra_sheets =
+                utf8_from_path(std::filesystem::absolute(path_from_utf8(extra_sheets_)));
+        }
+        // Like the window's folder choice: the support log is written there.
+        std::filesystem::current_path(path_from_utf8(options.organizer_location));
+        if (support_log_) {
+            // The root level filters before any handler, so the quiet console
+            // default would leave the support log empty: the log gets info
+            // and above while the console handlers keep their own level.
+            if (logging::root_level() > logging::level::info) {
+                logging::set_root_level(logging::level::info);
+            }
+            handler_configure_logger(true, startup_timestamp_);
+        }
+        if (!chosen_items_.empty()) {
+            options.select_pages_from_checkbox_list = chosen_items_;
+        } else if (items_ == "all") {
+            options.select_pages_from_checkbox_list = default_checklist_values(software_);
+        }
+    } catch (const std::exception& failure) {
+        std::cerr << command_->get_parent()->get_name() << ": " << failure.what() << std::endl;
+        return 1;
+    }
+
+    printing_observer observer(standard_error_is_terminal());
+    handler_preparing_data(options, observer);
+    return observer.last_tone() == tone::error ? 1 : 0;
+}
+
+}  // namespace sorvanta::cli

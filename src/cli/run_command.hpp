@@ -1,0 +1,40 @@
+// sorvanta-cli run: one processing run over a folder, headless, with the
+// window's defaults (timestamp on, every checklist item ticked).
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <string>
+#include <vector>
+
+namespace sorvanta::cli {
+
+class run_command {
+public:
+    // Adds the "run" command and its options to app, which must outlive this.
+    run_command(CLI::App& app, long long startup_timestamp);
+
+    bool chosen() const { return command_->parsed(); }
+
+    // Runs after a successful parse. Exit status: 0 for a success tone or
+    // when nothing was done (GoSystem), 1 for an error tone or a failed run.
+    int execute() const;
+
+private:
+    CLI::App* command_;
+    long long startup_timestamp_;
+    std::string software_;
+    std::string folder_;
+    std::string layout_;
+    std::string file_type_ = "xlsx";
+    std::string items_ = "all";
+    std::vector<std::string> chosen_items_;
+    std::string prefix_;
+    bool no_timestamp_ = false;
+    bool suppress_labels_ = false;
+    bool bold_labels_ = false;
+    std::string extra_sheets_;
+    std::string log_level_ = "warning";
+    bool support_log_ = false;
+};
+
+}  // namespace sorvanta::cli

@@ -1,0 +1,43 @@
+// Export dispatch: the last stage of a run that collected rows. Names the
+// output file or files from the run's options, prepares the document list for
+// the chosen layout and calls the writer once, or once per client.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "document_list/document_list.hpp"
+#include "run_observer.hpp"
+#include "run_options.hpp"
+
+namespace sorvanta {
+
+// The message a run shows for an export, with its tone.
+struct export_outcome {
+    std::string message;
+    tone message_tone = tone::normal;
+
+    bool operator==(const export_outcome&) const = default;
+};
+
+inline constexpr const char* default_file_name_prefix = "Document Request List";
+
+// The override with each of < > : " / \ | ? * replaced by "_", nothing else
+// changed (blanks stay); "Document Request List" when the override is empty.
+std::string file_name_prefix(const std::string& document_file_name_override);
+
+// " {whole seconds since the Unix epoch}" when included, else the empty text.
+std::string file_name_timestamp(bool include_timestamp, std::chrono::system_clock::time_point now);
+
+// Writes the document list in options.output_format, options.file_type, into
+// options.organizer_location (which ends in "/"; the base paths keep the
+// doubled separator after it). The timestamp is taken once for the whole
+// export, so every client file of one export carries the same one.
+//
+// Returns "Data exported to {base path}" (the folder for the per-client
+// layout) in strong tone, or the writer's file-open text in error tone; in
+// the per-client layout no client file after a refused one is written.
+// Sorts the list for "One line per organizer". Throws what the writer throws.
+export_outcome export_data(document_list& documents, const run_options& options);
+
+}  // namespace sorvanta

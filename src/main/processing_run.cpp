@@ -1,0 +1,31 @@
+#include "processing_run.hpp"
+
+#include <iostream>
+
+#include "processing_loops.hpp"
+#include "production_readers.hpp"
+
+namespace sorvanta {
+
+bool passes_year_test(const std::optional<std::string>& year, const std::string& year_version) {
+    return year.has_value() && *year <= year_version;
+}
+
+std::string reader_not_available_message(const std::string& tax_software) {
+    return "Error: Reading " + tax_software + " organizers is not available in this version.";
+}
+
+void report_run_failure(run_observer& observer, const std::string& failure_text) noexcept {
+    try {
+        std::cerr << failure_text << std::endl;
+        observer.update_current_message("Error: " + failure_text, tone::error);
+    } catch (...) {
+        // The observer failed while reporting a failure; the run still ends.
+    }
+}
+
+void handler_preparing_data(const run_options& options, run_observer& observer) {
+    run_organizer_processing<production_readers>(options, observer);
+}
+
+}  // namespace sorvanta

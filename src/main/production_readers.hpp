@@ -1,0 +1,16 @@
+// The organizer readers this build runs, one per reader family. void marks a
+// family whose reader is not part of the build yet: a run for it says so and
+// reads nothing. Plugging a reader in means naming its class here (and
+// including its header).
+#pragma once
+
+namespace sorvanta {
+
+struct production_readers {
+    using drake = void;
+    using cch = void;
+    using lacerte = void;
+    using ultratax = void;
+};
+
+}  // namespace sorvanta

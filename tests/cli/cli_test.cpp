@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+#include "checklist.hpp"
+#include "organizer_foundations/program_location.hpp"
+#include "processing_loops.hpp"
+#include "production_readers.hpp"
+#include "support/subprocess.hpp"
+#include "support/temporary_directory.hpp"
+
+namespace sorvanta {
+namespace {
+
+using testing::program_result;
+
+program_result run_cli(const std::vector<std::string>& arguments,
+                       const std::filesystem::path& working_directory) {
+    return testing::run_program(program_directory() / "sorvanta-cli", arguments, working_directory);
+}
+
+// What a run over a folder without PDFs ends with: the no-data message, or,
+// while the build has no reader for the software, the message saying so.
+template <class Reader>
+std::string empty_folder_outcome(const std::string& software) {
+    if constexpr (std::is_void_v<Reader>) {
+        return reader_not_available_message(software);
+    } else {
+        return no_data_message;
+    }
+}
+
+class command_line : public ::testing::Test {
+protected:
+    testing::temporary_directory folder;
+    testing::temporary_directory elsewhere;
+};
+
+TEST_F(command_line, gosystem_does_nothing_and_succeeds) {
+    folder.write_file("a.pdf", "%PDF-1.7\n");
+    const auto result =
+        run_cli({"run", "--software", "gosystem", "--folder", folder.location()}, elsewhere.path());
+    EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+    EXPECT_EQ(result.standard_output, "");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST_F(command_line, a_folder_without_pdfs_fails_with_the_run_message) {
+    using readers = production_readers;
+    const std::pair<std::string, std::string> cases[] = {
+        {"cch-axcess", empty_folder_outcome<readers::cch>(tax_software_option::cch_axcess)},
+        {"cch-prosystem", empty_folder_outcome<readers::cch>(tax_software_option::cch_prosystem)},
+        {"drake", empty_folder_outcome<readers::drake>(tax_software_option::drake)},
+        {"Lacerte", empty_folder_outcome<readers::lacerte>(tax_software_option::lacerte)},
+        {"ultratax", empty_folder_outcome<readers::ultratax>(tax_software_option::ultratax)},
+    };
+    for (const auto& [software, message] : cases) {
+        SCOPED_TRACE(software);
+        const auto result = run_cli({"run", "--software", software, "--folder", folder.location(),
+                                     "--file-type", "csv", "--layout", "client"},
+                                    elsewhere.path());
+        EXPECT_EQ(result.exit_status, 1) << result.standard_error;
+        EXPECT_EQ(result.standard_output, message + "\n");
+    }
+}
+
+TEST_F(command_line, accepts_the_window_texts_and_every_option) {
+    const auto result = run_cli({"run",
+                                 "--software",
+                                 "GoSystem Tax RS (In Development)",
+                                 "--folder",
+                                 folder.location(),
+                                 "--layout",
+                                 "One line per organizer",
+                                 "--file-type",
+                                 "xlsx",
+                                 "--item",
+                                 "Wages | 3A",
+                                 "--item",
+                                 "Interest | 4",
+                                 "--prefix",
+                                 "a:b",
+                                 "--no-timestamp",
+                                 "--suppress-labels",
+                                 "--bold-labels",
+                                 "--loglevel",
+                                 "WARNING"},
+                                elsewhere.path());
+    EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+}
+
+TEST_F(command_line, support_log_is_written_into_the_folder) {
+    const auto result = run_cli(
+        {"run", "--software", "gosystem", "--folder", folder.path().string(), "--support-log"},
+        elsewhere.path());
+    EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+    const std::string log = testing::read_file(folder.path() / "organizer.log");
+    EXPECT_NE(log.find("root - INFO - Logging Started Sorvanta v.2024.0.7\n"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("root - INFO - Processing Organizers for GoSystem"), std::string::npos)
+        << log;
+    EXPECT_FALSE(std::filesystem::exists(elsewhere.path() / "organizer.log"));
+}
+
+TEST_F(command_line, bad_options_are_usage_errors) {
+    const std::string location = folder.location();
+    const std::vector<std::string> cases[] = {
+        {},
+        {"export"},
+        {"run", "--software", "drake", "--folder", location, "--colour"},
+        {"run", "--software", "quickbooks", "--folder", location},
+        {"run", "--software", "drake", "--folder", location, "--layout", "sideways"},
+        {"run", "--software", "drake", "--folder", location, "--file-type", "pdf"},
+        {"run", "--software", "drake", "--folder", location, "--loglevel", "verbose"},
+        {"run", "--software", "drake", "--folder", location + "missing"},
+        {"run", "--software", "drake"},
+        {"run", "--folder", location},
+        {"run", "--software", "drake", "--folder", location, "--item", "Wages 3A"},
+        {"run", "--software", "drake", "--folder", location, "--items", "some"},
+        {"run", "--software", "drake", "--folder", location, "--items", "none", "--item", "W | 3"},
+        {"run", "--software", "drake", "--folder", location, "--extra-sheets",
+         location + "no.xlsx"},
+        {"items"},
+        {"items", "--software", "quickbooks"},
+    };
+    for (const auto& arguments : cases) {
+        std::string shown;
+        for (const auto& argument : arguments) {
+            shown += " " + argument;
+        }
+        SCOPED_TRACE(shown);
+        const auto result = run_cli(arguments, elsewhere.path());
+        EXPECT_EQ(result.exit_status, 2);
+        EXPECT_NE(result.standard_error.find("Usage: sorvanta-cli"), std::string::npos)
+            << result.standard_error;
+        EXPECT_EQ(result.standard_output, "");
+    }
+}
+
+TEST_F(command_line, help_documents_the_quiet_default_log_level) {
+    const auto result = run_cli({"run", "--help"}, elsewhere.path());
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_NE(result.standard_output.find("Default warning"), std::string::npos)
+        << result.standard_output;
+}
+
+TEST_F(command_line, items_prints_the_checklist_of_the_software) {
+    const auto checklist = checklist_for_software(tax_software_option::cch_axcess);
+    ASSERT_TRUE(checklist.has_value());
+    ASSERT_FALSE(checklist->empty());
+    std::string expected;
+    for (const auto& item : *checklist) {
+        expected += item.list_value + "\n";
+    }
+    const auto result = run_cli({"items", "--software", "cch-axcess"}, elsewhere.path());
+    EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+    EXPECT_EQ(result.standard_output, expected);
+
+    const auto gosystem = run_cli({"items", "--software", "gosystem"}, elsewhere.path());
+    EXPECT_EQ(gosystem.exit_status, 0);
+    EXPECT_EQ(gosystem.standard_output, "");
+}
+
+}  // namespace
+}  // namespace sorvanta

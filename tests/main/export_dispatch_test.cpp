@@ -1,0 +1,246 @@
+#include "export_dispatch.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <set>
+
+#include "organizer_foundations/reader_contract.hpp"
+#include "support/csv_file.hpp"
+#include "support/temporary_directory.hpp"
+#include "support/xlsx_inspection.hpp"
+
+namespace sorvanta {
+namespace {
+
+using testing::folder_entries;
+using testing::read_csv;
+
+TEST(file_name_prefix, replaces_the_nine_forbidden_characters_and_nothing_else) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "Document Request List"},
+        {"a:b?c", "a_b_c"},
+        {" ", " "},
+        {"<>:\"/\\|?*", "_________"},
+        {"  Clients 2024 (final)  ", "  Clients 2024 (final)  "},
+        {"../up", ".._up"},
+        {"Müller & Söhne", "Müller & Söhne"},
+    };
+    for (const auto& [override_text, expected] : cases) {
+        SCOPED_TRACE(override_text);
+        EXPECT_EQ(file_name_prefix(override_text), expected);
+    }
+}
+
+TEST(file_name_timestamp, is_a_blank_and_whole_seconds_or_nothing) {
+    const auto moment =
+        std::chrono::system_clock::time_point(std::chrono::milliseconds(1714572207999));
+    EXPECT_EQ(file_name_timestamp(true, moment), " 1714572207");
+    EXPECT_EQ(file_name_timestamp(false, moment), "");
+}
+
+long long seconds_now() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+class export_dispatch : public ::testing::Test {
+protected:
+    run_options options(const std::string& output_format, const std::string& file_type = "csv",
+                        bool include_timestamp = false) const {
+        run_options chosen;
+        chosen.organizer_location = folder.location();
+        chosen.output_format = output_format;
+        chosen.file_type = file_type;
+        chosen.include_timestamp = include_timestamp;
+        return chosen;
+    }
+
+    // Clients B (two documents) and A (one), appended B first.
+    static document_list two_clients() {
+        document_list documents;
+        const auto rows_of = [](const std::string& name, const std::vector<std::string>& texts) {
+            const export_identity identity{cell("7"), name, "Ann", name, cell(), "", "", cell()};
+            return build_export_rows(identity, texts, false);
+        };
+        documents.add_row(rows_of("B", {"W-2: Short", "1099-INT: Much longer payer"}));
+        documents.add_row(rows_of("A", {"W-2: Middle length"}));
+        return documents;
+    }
+
+    std::filesystem::path in_folder(const std::string& name) const { return folder.path() / name; }
+
+    testing::temporary_directory folder;
+};
+
+struct named_output {
+    std::string layout;
+    std::string file_type;
+};
+
+TEST_F(export_dispatch, names_files_with_one_timestamp_and_reports_them) {
+    const named_output cases[] = {
+        {output_format_option::one_line_per_entry, "csv"},
+        {output_format_option::one_line_per_entry, "xlsx"},
+        {output_format_option::one_line_per_organizer, "csv"},
+        {output_format_option::one_line_per_organizer, "xlsx"},
+        {output_format_option::separate_files_per_client, "csv"},
+        {output_format_option::separate_files_per_client, "xlsx"},
+    };
+    for (const auto& [layout, file_type] : cases) {
+        SCOPED_TRACE(layout + " as " + file_type);
+        std::filesystem::remove_all(folder.path());
+        std::filesystem::create_directories(folder.path());
+        document_list documents = two_clients();
+
+        const long long before = seconds_now();
+        const export_outcome outcome = export_data(documents, options(layout, file_type, true));
+        const long long after = seconds_now();
+
+        const std::regex stamped("(.*) (\\d+)\\." + file_type);
+        std::vector<std::string> stems;
+        std::set<long long> timestamps;
+        for (const auto& name : folder_entries(folder.path())) {
+            std::smatch match;
+            ASSERT_TRUE(std::regex_match(name, match, stamped)) << name;
+            stems.push_back(match[1]);
+            timestamps.insert(std::stoll(match[2]));
+        }
+        ASSERT_EQ(timestamps.size(), 1u);
+        const long long timestamp = *timestamps.begin();
+        EXPECT_GE(timestamp, before);
+        EXPECT_LE(timestamp, after);
+
+        if (layout == output_format_option::separate_files_per_client) {
+            EXPECT_EQ(stems, (std::vector<std::string>{"Document Request List A",
+                                                       "Document Request List B"}));
+            EXPECT_EQ(outcome,
+                      (export_outcome{"Data exported to " + folder.location(), tone::strong}));
+        } else {
+            EXPECT_EQ(stems, std::vector<std::string>{"Document Request List"});
+            EXPECT_EQ(outcome,
+                      (export_outcome{"Data exported to " + folder.location() +
+                                          "/Document Request List " + std::to_string(timestamp),
+                                      tone::strong}));
+        }
+    }
+}
+
+TEST_F(export_dispatch, layouts_shape_the_written_tables) {
+    {
+        document_list documents = two_clients();
+        export_data(documents, options(output_format_option::one_line_per_entry));
+        const auto records = read_csv(in_folder("Document Request List.csv"));
+        ASSERT_EQ(records.size(), 4u);
+        EXPECT_EQ(records[0], export_columns());
+        EXPECT_EQ(records[1][1], "B");
+        EXPECT_EQ(records[3][1], "A");
+    }
+    {
+        document_list documents = two_clients();
+        export_data(documents, options(output_format_option::one_line_per_organizer));
+        const auto records = read_csv(in_folder("Document Request List.csv"));
+        ASSERT_EQ(records.size(), 4u);
+        EXPECT_EQ(records[0].back(), "length");
+        EXPECT_EQ(records[1][8], "1099-INT: Much longer payer");
+        EXPECT_EQ(records[3][8], "W-2: Short");
+    }
+    {
+        document_list documents = two_clients();
+        export_data(documents, options(output_format_option::separate_files_per_client));
+        const auto client_a = read_csv(in_folder("Document Request List A.csv"));
+        ASSERT_EQ(client_a.size(), 2u);
+        EXPECT_EQ(std::count(client_a[0].begin(), client_a[0].end(), "File Name"), 0);
+        EXPECT_EQ(client_a[1].back(), "W-2: Middle length");
+        EXPECT_EQ(read_csv(in_folder("Document Request List B.csv")).size(), 3u);
+    }
+}
+
+TEST_F(export_dispatch, a_file_held_open_stops_the_export) {
+    // A directory where the target belongs cannot be opened for appending,
+    // like a workbook held open by a spreadsheet program.
+    const std::string refused = std::string(file_open_message);
+    {
+        std::filesystem::create_directory(in_folder("Document Request List.csv"));
+        document_list documents = two_clients();
+        EXPECT_EQ(export_data(documents, options(output_format_option::one_line_per_entry)),
+                  (export_outcome{refused, tone::error}));
+        EXPECT_EQ(folder_entries(folder.path()),
+                  std::vector<std::string>{"Document Request List.csv"});
+        std::filesystem::remove(in_folder("Document Request List.csv"));
+    }
+    {
+        // A is written before B, so B's refusal leaves A's file.
+        std::filesystem::create_directory(in_folder("Document Request List B.csv"));
+        document_list documents = two_clients();
+        EXPECT_EQ(export_data(documents, options(output_format_option::separate_files_per_client)),
+                  (export_outcome{refused, tone::error}));
+        EXPECT_TRUE(std::filesystem::is_regular_file(in_folder("Document Request List A.csv")));
+        std::filesystem::remove(in_folder("Document Request List A.csv"));
+        std::filesystem::remove(in_folder("Document Request List B.csv"));
+    }
+    {
+        // A's refusal means no file after it is written.
+        std::filesystem::create_directory(in_folder("Document Request List A.csv"));
+        document_list documents = two_clients();
+        EXPECT_EQ(export_data(documents, options(output_format_option::separate_files_per_client)),
+                  (export_outcome{refused, tone::error}));
+        EXPECT_EQ(folder_entries(folder.path()),
+                  std::vector<std::string>{"Document Request List A.csv"});
+    }
+}
+
+TEST_F(export_dispatch, prefix_names_the_file) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "Document Request List.csv"}, {"a:b?c", "a_b_c.csv"}, {" ", " .csv"}};
+    for (const auto& [override_text, file_name] : cases) {
+        SCOPED_TRACE("\"" + override_text + "\"");
+        std::filesystem::remove_all(folder.path());
+        std::filesystem::create_directories(folder.path());
+        run_options chosen = options(output_format_option::one_line_per_entry);
+        chosen.document_file_name_override = override_text;
+        document_list documents = two_clients();
+        const export_outcome outcome = export_data(documents, chosen);
+        EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{file_name});
+        EXPECT_EQ(outcome.message, "Data exported to " + folder.location() + "/" +
+                                       file_name.substr(0, file_name.size() - 4));
+    }
+}
+
+TEST_F(export_dispatch, without_timestamp_a_second_export_overwrites_the_first) {
+    document_list first = two_clients();
+    export_data(first, options(output_format_option::one_line_per_entry));
+    document_list second;
+    second.add_row(
+        build_export_rows({cell("9"), "Z", "", "", cell(), "", "", cell()}, {"W-2: Only"}, false));
+    export_data(second, options(output_format_option::one_line_per_entry));
+    EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{"Document Request List.csv"});
+    const auto records = read_csv(in_folder("Document Request List.csv"));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1][1], "Z");
+}
+
+TEST_F(export_dispatch, passes_extra_sheets_and_bold_labels_to_the_writer) {
+    // A first export makes the workbook whose sheet the second one copies.
+    document_list first = two_clients();
+    run_options chosen = options(output_format_option::one_line_per_entry, "xlsx");
+    chosen.document_file_name_override = "extra";
+    export_data(first, chosen);
+
+    document_list second = two_clients();
+    chosen.document_file_name_override = "";
+    chosen.extra_sheets = (folder.path() / "extra.xlsx").string();
+    chosen.bold_labels = true;
+    EXPECT_EQ(export_data(second, chosen).message_tone, tone::strong);
+
+    const auto sheets = testing::inspect_xlsx(in_folder("Document Request List.xlsx"));
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_EQ(sheets[1].name, "Document List (1)");
+    EXPECT_EQ(sheets[0].at("I2").runs, (std::vector<testing::inspected_run>{
+                                           {"W-2", true}, {":", false}, {" Short", false}}));
+}
+
+}  // namespace
+}  // namespace sorvanta

@@ -1,0 +1,169 @@
+// Scripted organizer readers for driving the processing loops without PDFs.
+// Each reader offers exactly the members its real counterpart offers to the
+// run, records every call it receives, in order, in the shared script, and
+// answers with the year, documents and failures scripted for its file.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "organizer_foundations/reader_contract.hpp"
+#include "organizer_foundations/request_items.hpp"
+#include "organizer_foundations/text_utilities.hpp"
+
+namespace sorvanta::testing {
+
+struct scripted_organizer {
+    std::optional<std::string> year = "2024";
+    // Document texts as a reader builds them: "{label}| {source}".
+    std::vector<std::string> documents;
+    bool fails_to_construct = false;
+    bool fails_to_process = false;
+};
+
+struct organizer_script {
+    // By PDF name; a file not named here is a plain 2024 organizer without
+    // documents.
+    std::map<std::string, scripted_organizer> organizers;
+    // "{pdf file}: {call}", in the order the calls arrived.
+    std::vector<std::string> calls;
+};
+
+// The one script of the test program; tests reset it before each run.
+inline organizer_script& script() {
+    static organizer_script shared;
+    return shared;
+}
+
+inline std::string joined(const std::vector<std::string>& texts) {
+    std::string result;
+    for (const auto& text : texts) {
+        result += (result.empty() ? "" : ", ") + text;
+    }
+    return "[" + result + "]";
+}
+
+class fake_organizer {
+public:
+    const std::optional<std::string>& year() const { return scripted_.year; }
+
+    void process_document_from_organizer() {
+        record("process_document_from_organizer");
+        parent_.show_status_text(page_progress_text(without_last_extension(pdf_file_), 1, 1));
+        if (scripted_.fails_to_process) {
+            throw std::runtime_error(pdf_file_ + ": page 1 cannot be read");
+        }
+    }
+    void remove_duplicates() { record("remove_duplicates"); }
+    table create_export_dataframe(bool single_row, bool suppress_doc_label) {
+        record(std::string("create_export_dataframe(") + (single_row ? "true" : "false") + ", " +
+               (suppress_doc_label ? "true" : "false") + ")");
+        std::vector<std::string> documents;
+        for (const auto& document : scripted_.documents) {
+            documents.push_back(apply_label_treatment(document, suppress_doc_label,
+                                                      label_style::every_bar_to_colon));
+        }
+        const std::string name = without_last_extension(pdf_file_);
+        // The Drake reader leaves its counter empty for the run to fill in.
+        const cell client_number = first_column_ == "Client Counter" ? cell("") : cell("C-" + name);
+        const export_identity identity{client_number, name, "Ann", name,
+                                       cell(),        "Bo", name,  "bo@example.com"};
+        return build_export_rows(identity, documents, single_row, first_column_);
+    }
+    void print_all_data_in_self() { record("print_all_data_in_self"); }
+    static std::vector<request_item> extract_keys_mappings_list() { return {}; }
+
+protected:
+    fake_organizer(progress_display& parent, std::string pdf_file, std::string construction,
+                   std::string first_column)
+        : parent_(parent), pdf_file_(std::move(pdf_file)), first_column_(std::move(first_column)) {
+        record(construction);
+        const auto found = script().organizers.find(pdf_file_);
+        if (found != script().organizers.end()) {
+            scripted_ = found->second;
+        }
+        if (scripted_.fails_to_construct) {
+            throw std::runtime_error(pdf_file_ + ": not an organizer");
+        }
+    }
+    void record(const std::string& call) { script().calls.push_back(pdf_file_ + ": " + call); }
+
+private:
+    progress_display& parent_;
+    std::string pdf_file_;
+    std::string first_column_;
+    scripted_organizer scripted_;
+};
+
+class fake_drake_organizer : public fake_organizer {
+public:
+    fake_drake_organizer(progress_display& parent, std::string pdf_file,
+                         std::string organizer_file_path,
+                         std::vector<std::string> select_pages_from_checkbox_list)
+        : fake_organizer(parent, pdf_file,
+                         "DrakeOrganizer(" + organizer_file_path + ", " +
+                             joined(select_pages_from_checkbox_list) + ")",
+                         "Client Counter") {}
+    void remove_rows_with_empty_values() { record("remove_rows_with_empty_values"); }
+};
+
+class fake_cch_organizer : public fake_organizer {
+public:
+    fake_cch_organizer(progress_display& parent, std::string pdf_file,
+                       std::string organizer_file_path, std::string product,
+                       std::vector<std::string> select_pages_from_checkbox_list)
+        : fake_organizer(parent, pdf_file,
+                         "cch_organizer(" + organizer_file_path + ", " + product + ", " +
+                             joined(select_pages_from_checkbox_list) + ")",
+                         "Client Number") {}
+    void remove_rows_with_empty_values() { record("remove_rows_with_empty_values"); }
+    void remove_schedule_columns() { record("remove_schedule_columns"); }
+};
+
+class fake_lacerte_organizer : public fake_organizer {
+public:
+    fake_lacerte_organizer(progress_display& parent, std::string pdf_file,
+                           std::string organizer_file_path,
+                           std::vector<std::string> select_pages_from_checkbox_list)
+        : fake_organizer(parent, pdf_file,
+                         "lacerte_organizer(" + organizer_file_path + ", " +
+                             joined(select_pages_from_checkbox_list) + ")",
+                         "Client Number") {}
+    void remove_rows_with_empty_values(const std::vector<std::string>& values) {
+        record("remove_rows_with_empty_values(" + joined(values) + ")");
+    }
+    void remove_schedule_columns() { record("remove_schedule_columns"); }
+};
+
+class fake_ultratax_organizer : public fake_organizer {
+public:
+    fake_ultratax_organizer(progress_display& parent, std::string pdf_file,
+                            std::string organizer_file_path,
+                            std::vector<std::string> select_pages_from_checkbox_list)
+        : fake_organizer(parent, pdf_file,
+                         "ultratax_organizer(" + organizer_file_path + ", " +
+                             joined(select_pages_from_checkbox_list) + ")",
+                         "Client Number") {}
+    void removed_sch_columns() { record("removed_sch_columns"); }
+};
+
+struct fake_readers {
+    using drake = fake_drake_organizer;
+    using cch = fake_cch_organizer;
+    using lacerte = fake_lacerte_organizer;
+    using ultratax = fake_ultratax_organizer;
+};
+
+// A build that can read nothing yet.
+struct no_readers {
+    using drake = void;
+    using cch = void;
+    using lacerte = void;
+    using ultratax = void;
+};
+
+}  // namespace sorvanta::testing

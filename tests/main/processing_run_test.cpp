@@ -1,0 +1,404 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fake_organizers.hpp"
+#include "processing_loops.hpp"
+#include "support/captured_log.hpp"
+#include "support/captured_standard_error.hpp"
+#include "support/csv_file.hpp"
+#include "support/recording_observer.hpp"
+#include "support/temporary_directory.hpp"
+
+namespace sorvanta {
+namespace {
+
+using testing::fake_readers;
+using testing::folder_entries;
+using testing::no_readers;
+using testing::read_csv;
+using testing::recording_observer;
+using testing::script;
+using testing::scripted_organizer;
+
+const std::string no_data = std::string("error: ") + no_data_message;
+
+// The four loops, addressed by the software choice that selects them.
+const std::vector<std::string> read_softwares = {
+    tax_software_option::drake, tax_software_option::cch_axcess, tax_software_option::cch_prosystem,
+    tax_software_option::lacerte, tax_software_option::ultratax};
+
+class processing_run : public ::testing::Test {
+protected:
+    void SetUp() override { script() = {}; }
+
+    run_options options_for(const std::string& software) const {
+        run_options options;
+        options.tax_software = software;
+        options.organizer_location = folder.location();
+        options.file_type = "csv";
+        options.include_timestamp = false;
+        options.select_pages_from_checkbox_list = {"Wages | 3A", "Interest | 4"};
+        return options;
+    }
+
+    void run_loop(const run_options& options, const std::vector<std::string>& pdf_files) {
+        processing_loops<fake_readers> loops(options, observer);
+        const std::string& software = options.tax_software;
+        if (software == tax_software_option::drake) {
+            loops.process_drake_organizers(pdf_files);
+        } else if (software == tax_software_option::cch_axcess) {
+            loops.process_cch_organizers(pdf_files, "Axcess");
+        } else if (software == tax_software_option::cch_prosystem) {
+            loops.process_cch_organizers(pdf_files, "Pro System");
+        } else if (software == tax_software_option::lacerte) {
+            loops.process_lacerte_organizers(pdf_files);
+        } else {
+            loops.process_ultratax_organizers(pdf_files);
+        }
+    }
+
+    void write_pdfs(const std::vector<std::string>& names) const {
+        for (const auto& name : names) {
+            folder.write_file(name, "%PDF-1.7\n");
+        }
+    }
+
+    bool was_called(const std::string& call) const {
+        const auto& calls = script().calls;
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    }
+
+    std::filesystem::path output_csv() const { return folder.path() / "Document Request List.csv"; }
+
+    testing::temporary_directory folder;
+    recording_observer observer;
+};
+
+TEST(year_test, compares_year_texts_as_plain_text) {
+    const std::pair<std::optional<std::string>, bool> cases[] = {
+        {"2024", true},      {"2023", true},        {"", true},       {"2025", false},
+        {"Tax 2024", false}, {std::nullopt, false}, {"2024a", false}, {"10000", true},
+    };
+    for (const auto& [year, passes] : cases) {
+        SCOPED_TRACE(year.value_or("(absent)"));
+        EXPECT_EQ(passes_year_test(year, "2024"), passes);
+    }
+}
+
+struct call_order_case {
+    std::string software;
+    bool debug;
+    std::vector<std::string> calls;  // after "a.pdf: "; {ctor} is the construction
+};
+
+TEST_F(processing_run, each_loop_calls_its_reader_in_its_own_order) {
+    const std::string pages = "[Wages | 3A, Interest | 4]";
+    const std::string location = folder.location();
+    const call_order_case cases[] = {
+        {tax_software_option::drake,
+         false,
+         {"DrakeOrganizer(" + location + ", " + pages + ")", "process_document_from_organizer",
+          "remove_rows_with_empty_values", "remove_duplicates",
+          "create_export_dataframe(false, false)"}},
+        {tax_software_option::drake,
+         true,
+         {"DrakeOrganizer(" + location + ", " + pages + ")", "process_document_from_organizer",
+          "print_all_data_in_self", "remove_rows_with_empty_values", "remove_duplicates",
+          "create_export_dataframe(false, false)"}},
+        {tax_software_option::cch_axcess,
+         false,
+         {"cch_organizer(" + location + ", Axcess, " + pages + ")",
+          "process_document_from_organizer", "remove_rows_with_empty_values",
+          "remove_schedule_columns", "remove_duplicates", "create_export_dataframe(false, false)"}},
+        {tax_software_option::cch_prosystem,
+         true,
+         {"cch_organizer(" + location + ", Pro System, " + pages + ")",
+          "process_document_from_organizer", "remove_rows_with_empty_values",
+          "remove_schedule_columns", "remove_duplicates", "create_export_dataframe(false, false)",
+          "print_all_data_in_self"}},
+        {tax_software_option::lacerte,
+         false,
+         {"lacerte_organizer(" + location + ", " + pages + ")", "process_document_from_organizer",
+          "remove_duplicates", "remove_rows_with_empty_values([Prior Year])",
+          "remove_schedule_columns", "create_export_dataframe(false, false)",
+          "print_all_data_in_self"}},
+        {tax_software_option::ultratax,
+         false,
+         {"ultratax_organizer(" + location + ", " + pages + ")", "process_document_from_organizer",
+          "removed_sch_columns", "remove_duplicates", "print_all_data_in_self",
+          "create_export_dataframe(false, false)"}},
+        {tax_software_option::ultratax,
+         true,
+         {"ultratax_organizer(" + location + ", " + pages + ")", "process_document_from_organizer",
+          "print_all_data_in_self", "removed_sch_columns", "remove_duplicates",
+          "print_all_data_in_self", "create_export_dataframe(false, false)"}},
+    };
+    for (const auto& [software, debug, expected_calls] : cases) {
+        SCOPED_TRACE(software + (debug ? " at debug level" : " at info level"));
+        script() = {};
+        observer.events.clear();
+        testing::captured_log log(debug ? logging::level::debug : logging::level::info);
+        run_loop(options_for(software), {"a.pdf"});
+
+        std::vector<std::string> expected;
+        for (const auto& call : expected_calls) {
+            expected.push_back("a.pdf: " + call);
+        }
+        EXPECT_EQ(script().calls, expected);
+        // The reader's page progress reaches the observer between the run's
+        // messages; the UltraTax loop ends a run without rows before the
+        // closing text.
+        std::vector<std::string> expected_events = {
+            "normal: Processing 1 of 1: a.pdf", "status: Org: a | Processing page 1 of 1", no_data};
+        if (software != tax_software_option::ultratax) {
+            expected_events.push_back("closing");
+        }
+        EXPECT_EQ(observer.events, expected_events);
+        EXPECT_TRUE(
+            log.has_line("root - INFO - Current Organizer Message: Processing 1 of 1: a.pdf"));
+    }
+}
+
+TEST_F(processing_run, drake_loop_logs_each_reader_step) {
+    testing::captured_log log(logging::level::info);
+    run_loop(options_for(tax_software_option::drake), {"a.pdf"});
+    EXPECT_TRUE(log.has_line("root - INFO - Creating Drake Organizer Instance for a.pdf"));
+    EXPECT_TRUE(log.has_line("root - INFO - Processing Document from Drake Organizer: a.pdf"));
+}
+
+TEST_F(processing_run, layout_and_label_switch_reach_the_reader) {
+    testing::captured_log log(logging::level::info);
+    for (const auto& software : read_softwares) {
+        SCOPED_TRACE(software);
+        script() = {};
+        run_options options = options_for(software);
+        options.output_format = output_format_option::one_line_per_organizer;
+        options.suppress_doc_label = true;
+        run_loop(options, {"a.pdf"});
+        EXPECT_TRUE(was_called("a.pdf: create_export_dataframe(true, true)"));
+    }
+}
+
+TEST_F(processing_run, skips_absent_and_later_years) {
+    struct year_case {
+        std::optional<std::string> year;
+        bool processed;
+    };
+    const year_case years[] = {{"2025", false}, {"Tax 2024", false}, {std::nullopt, false},
+                               {"2023", true},  {"", true},          {"2024", true}};
+    testing::captured_log log(logging::level::info);
+    for (const auto& software : read_softwares) {
+        for (const auto& [year, processed] : years) {
+            SCOPED_TRACE(software + " with year " + year.value_or("(absent)"));
+            script() = {};
+            observer.events.clear();
+            script().organizers["a.pdf"] = scripted_organizer{year, {}, false, false};
+            run_loop(options_for(software), {"a.pdf"});
+            EXPECT_EQ(was_called("a.pdf: create_export_dataframe(false, false)"), processed);
+            // Lacerte and UltraTax test the year before reading any page.
+            const bool pages_read_before_test = software != tax_software_option::lacerte &&
+                                                software != tax_software_option::ultratax;
+            EXPECT_EQ(was_called("a.pdf: process_document_from_organizer"),
+                      processed || pages_read_before_test);
+        }
+    }
+}
+
+TEST_F(processing_run, drake_numbers_rows_by_running_count_with_gaps_for_skipped_files) {
+    testing::captured_log log(logging::level::info);
+    script().organizers["a.pdf"] = {"2024", {"W-2| Acme"}, false, false};
+    script().organizers["b.pdf"] = {"2025", {"W-2| Later"}, false, false};
+    script().organizers["c.pdf"] = {"2024", {"W-2| Cole", "1099-INT| Bank"}, false, false};
+    run_loop(options_for(tax_software_option::drake), {"a.pdf", "b.pdf", "c.pdf"});
+
+    EXPECT_EQ(observer.messages(),
+              (std::vector<std::string>{
+                  "normal: Processing 1 of 3: a.pdf", "normal: Processing 2 of 3: b.pdf",
+                  "normal: Processing 3 of 3: c.pdf",
+                  "strong: Data exported to " + folder.location() + "/Document Request List"}));
+    const auto records = read_csv(output_csv());
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0][0], "Client Counter");
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"1", "W-2: Acme"}, {"3", "W-2: Cole"}, {"3", "1099-INT: Bank"}};
+    for (std::size_t row = 0; row < expected.size(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(records[row + 1][0], expected[row].first);
+        EXPECT_EQ(records[row + 1][8], expected[row].second);
+    }
+}
+
+TEST_F(processing_run, other_loops_keep_client_number_first) {
+    testing::captured_log log(logging::level::info);
+    for (const auto& software : read_softwares) {
+        if (software == tax_software_option::drake) {
+            continue;
+        }
+        SCOPED_TRACE(software);
+        script() = {};
+        script().organizers["a.pdf"] = {"2024", {"W-2| Acme"}, false, false};
+        run_loop(options_for(software), {"a.pdf"});
+        const auto records = read_csv(output_csv());
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_EQ(records[0][0], "Client Number");
+        EXPECT_EQ(records[1][0], "C-a");
+    }
+}
+
+TEST_F(processing_run, ultratax_adds_construction_errors_below_the_export_message) {
+    testing::captured_log log(logging::level::info);
+    script().organizers["a.pdf"] = {"2024", {"W-2| Acme"}, false, false};
+    script().organizers["b.pdf"] = {"2024", {}, true, false};
+    script().organizers["c.pdf"] = {"2024", {"K-1| Fund"}, false, false};
+    script().organizers["d.pdf"] = {"2024", {}, true, false};
+    run_loop(options_for(tax_software_option::ultratax), {"a.pdf", "b.pdf", "c.pdf", "d.pdf"});
+
+    const std::vector<std::string> expected_end = {
+        "error: Data exported to " + folder.location() +
+            "/Document Request List\n\nError: b.pdf: not an organizer\nError: d.pdf: not an "
+            "organizer",
+        "closing"};
+    ASSERT_GE(observer.events.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(observer.events.end() - 2, observer.events.end()),
+              expected_end);
+    EXPECT_TRUE(was_called("c.pdf: create_export_dataframe(false, false)"));
+    EXPECT_EQ(read_csv(output_csv()).size(), 3u);
+}
+
+TEST_F(processing_run, ultratax_without_rows_shows_only_the_no_data_message) {
+    testing::captured_log log(logging::level::info);
+    script().organizers["a.pdf"] = {"2024", {}, true, false};
+    script().organizers["b.pdf"] = {"2024", {}, true, false};
+    run_loop(options_for(tax_software_option::ultratax), {"a.pdf", "b.pdf"});
+    EXPECT_EQ(observer.events,
+              (std::vector<std::string>{"normal: Processing 1 of 2: a.pdf",
+                                        "normal: Processing 2 of 2: b.pdf", no_data}));
+    EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{});
+}
+
+TEST_F(processing_run, one_line_per_organizer_keeps_organizers_without_documents) {
+    testing::captured_log log(logging::level::info);
+    run_options options = options_for(tax_software_option::cch_axcess);
+    options.output_format = output_format_option::one_line_per_organizer;
+    run_loop(options, {"a.pdf"});
+    const auto records = read_csv(output_csv());
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1][8], "");
+    EXPECT_EQ(records[0].back(), "length");
+}
+
+TEST_F(processing_run, folder_without_pdfs_gives_the_no_data_message) {
+    testing::captured_log log(logging::level::info);
+    folder.write_file("notes.txt", "not an organizer");
+    for (const auto& software : read_softwares) {
+        SCOPED_TRACE(software);
+        observer.events.clear();
+        run_organizer_processing<fake_readers>(options_for(software), observer);
+        std::vector<std::string> expected = {no_data, "closing", "controls enabled"};
+        if (software == tax_software_option::ultratax) {
+            expected = {no_data, "controls enabled"};
+        }
+        EXPECT_EQ(observer.events, expected);
+        EXPECT_TRUE(log.has_line("root - INFO - Processing Organizers for " + software));
+    }
+    EXPECT_TRUE(script().calls.empty());
+}
+
+TEST_F(processing_run, gosystem_reads_nothing_and_shows_nothing) {
+    testing::captured_log log(logging::level::info);
+    write_pdfs({"a.pdf"});
+    run_organizer_processing<fake_readers>(options_for(tax_software_option::gosystem), observer);
+    EXPECT_EQ(observer.events, std::vector<std::string>{"controls enabled"});
+    EXPECT_TRUE(script().calls.empty());
+    EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{"a.pdf"});
+}
+
+TEST_F(processing_run, software_without_a_reader_says_so) {
+    testing::captured_log log(logging::level::info);
+    write_pdfs({"a.pdf"});
+    for (const auto& software : read_softwares) {
+        SCOPED_TRACE(software);
+        observer.events.clear();
+        run_organizer_processing<no_readers>(options_for(software), observer);
+        EXPECT_EQ(observer.events,
+                  (std::vector<std::string>{"error: Error: Reading " + software +
+                                                " organizers is not available in this version.",
+                                            "controls enabled"}));
+    }
+    EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{"a.pdf"});
+}
+
+TEST_F(processing_run, a_reader_failure_ends_the_run_without_output) {
+    struct failure_case {
+        std::string software;
+        scripted_organizer failing;
+        std::string failure_text;
+    };
+    const failure_case cases[] = {
+        {tax_software_option::drake, {"2024", {}, true, false}, "a.pdf: not an organizer"},
+        {tax_software_option::cch_axcess, {"2024", {}, true, false}, "a.pdf: not an organizer"},
+        {tax_software_option::lacerte, {"2024", {}, true, false}, "a.pdf: not an organizer"},
+        {tax_software_option::drake, {"2024", {}, false, true}, "a.pdf: page 1 cannot be read"},
+        {tax_software_option::cch_prosystem,
+         {"2024", {}, false, true},
+         "a.pdf: page 1 cannot be read"},
+        {tax_software_option::lacerte, {"2024", {}, false, true}, "a.pdf: page 1 cannot be read"},
+        {tax_software_option::ultratax, {"2024", {}, false, true}, "a.pdf: page 1 cannot be read"},
+    };
+    testing::captured_log log(logging::level::info);
+    // Whichever file the folder lists first, b's rows never reach a file.
+    write_pdfs({"a.pdf", "b.pdf"});
+    for (const auto& [software, failing, failure_text] : cases) {
+        SCOPED_TRACE(software + ": " + failure_text);
+        script() = {};
+        observer.events.clear();
+        script().organizers["a.pdf"] = failing;
+        script().organizers["b.pdf"] = {"2024", {"W-2| Acme"}, false, false};
+        testing::captured_standard_error standard_error;
+        run_organizer_processing<fake_readers>(options_for(software), observer);
+
+        ASSERT_GE(observer.events.size(), 2u);
+        EXPECT_EQ(observer.events[observer.events.size() - 2], "error: Error: " + failure_text);
+        EXPECT_EQ(observer.events.back(), "controls enabled");
+        EXPECT_EQ(std::count(observer.events.begin(), observer.events.end(), "closing"), 0);
+        EXPECT_EQ(standard_error.text(), failure_text + "\n");
+        EXPECT_EQ(folder_entries(folder.path()), (std::vector<std::string>{"a.pdf", "b.pdf"}));
+    }
+}
+
+TEST_F(processing_run, an_unlistable_folder_is_a_failure_that_names_it) {
+    testing::captured_log log(logging::level::info);
+    run_options options = options_for(tax_software_option::drake);
+    options.organizer_location = folder.location() + "missing/";
+    testing::captured_standard_error standard_error;
+    run_organizer_processing<fake_readers>(options, observer);
+    ASSERT_EQ(observer.events.size(), 2u);
+    EXPECT_TRUE(observer.events[0].starts_with("error: Error: " + options.organizer_location +
+                                               ": cannot list the folder"))
+        << observer.events[0];
+    EXPECT_EQ(observer.events[1], "controls enabled");
+}
+
+TEST_F(processing_run, a_writer_failure_ends_the_run_without_output) {
+    testing::captured_log log(logging::level::info);
+    write_pdfs({"a.pdf"});
+    script().organizers["a.pdf"] = {"2024", {"W-2| Acme"}, false, false};
+    run_options options = options_for(tax_software_option::cch_axcess);
+    options.file_type = "xlsx";
+    options.extra_sheets = folder.location() + "missing.xlsx";
+    testing::captured_standard_error standard_error;
+    run_organizer_processing<fake_readers>(options, observer);
+    ASSERT_GE(observer.events.size(), 2u);
+    EXPECT_TRUE(observer.events[observer.events.size() - 2].starts_with("error: Error: "))
+        << observer.events[observer.events.size() - 2];
+    EXPECT_NE(observer.events[observer.events.size() - 2].find("missing.xlsx"), std::string::npos);
+    EXPECT_EQ(observer.events.back(), "controls enabled");
+    EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{"a.pdf"});
+}
+
+}  // namespace
+}  // namespace sorvanta
