@@ -247,6 +247,22 @@ TEST(cch_page_rule, a_selected_form_id_without_a_writer_is_only_logged) {
     }
 }
 
+// A checklist text naming a form id that cch.json no longer carries (an old
+// list, or one typed on the command line) leaves the writer no fields.
+TEST(cch_page_rule, a_selected_form_id_that_no_section_carries_harvests_nothing) {
+    cch_case organizer(page_rule_mapping());
+    captured_log log(logging::level::info);
+    const cch_organizer& reader =
+        organizer.harvest({page_of("6", {}), page_of("14", {{"Medical", "Mayo Clinic"}})},
+                          {"Business | 6", "Medical | 14"});
+    EXPECT_TRUE(log.has_line("resources.cch_organizer - INFO - Found Form ID: 6 -> None"));
+    EXPECT_TRUE(log.has_line("resources.cch_organizer - WARNING - No section of " +
+                             organizer.mapping_path().generic_string() +
+                             " has the form_label \"6\"; page 1 is not harvested"));
+    EXPECT_TRUE(reader.entry_tables().dataframe_schedule_c.has_no_rows());
+    expect_rows(reader.entry_tables().dataframe_deductions, {{"14", "Medical", "Mayo Clinic"}});
+}
+
 TEST(cch_page_rule, logs_each_page_and_its_form) {
     cch_case organizer(identification_mapping());
     captured_log log(logging::level::info);

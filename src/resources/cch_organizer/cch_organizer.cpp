@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <utility>
 
 #include "cch_logging.hpp"
@@ -19,10 +20,10 @@ constexpr position first_name_position{origin_coordinate::top_left, 144, 85};
 constexpr position last_name_position{origin_coordinate::top_left, 324, 85};
 constexpr position top_line_position{origin_coordinate::top_left, 0, 9};
 
-// Where the form id ends; the second place serves pages whose form id sits
-// lower in the corner.
+// Where the form id ends; some pages print it a little higher, at the second
+// place, which is read only when nothing ends at the first.
 constexpr position form_id_position{origin_coordinate::bottom_right, 576, 63};
-constexpr position lower_form_id_position{origin_coordinate::bottom_right, 576, 52};
+constexpr position higher_form_id_position{origin_coordinate::bottom_right, 576, 52};
 
 constexpr const char* identification_form_id = "3";
 
@@ -50,6 +51,12 @@ std::string first_characters(std::string_view text, std::size_t count) {
 
 std::string without_first_character(std::string_view text) {
     return std::string(text.substr(utf8_prefix_length(text, 1)));
+}
+
+// The mapping file as messages name it: UTF-8, with forward slashes.
+std::string shown_path(const std::filesystem::path& path) {
+    const std::u8string text = path.generic_u8string();
+    return std::string(text.begin(), text.end());
 }
 
 std::string absent_as_none(const std::optional<std::string>& value) {
@@ -84,7 +91,7 @@ cch_organizer::cch_organizer(progress_display& parent, std::string pdf_file,
     : parent_(parent),
       pdf_file_(std::move(pdf_file)),
       doc_(organizer_file_path + pdf_file_),
-      mapping_path_(path_as_utf8(mapping_directory() / mapping_file_name)),
+      mapping_path_(shown_path(mapping_directory() / mapping_file_name)),
       form_mapping_(load_mapping_file(mapping_file_name)),
       selected_form_ids_(selected_form_ids(select_pages_from_checkbox_list)),
       tables_(cch_entry_tables::empty()) {
@@ -159,7 +166,7 @@ cch_organizer::form_type cch_organizer::search_page_for_form_type(
     form_type found;
     found.form_id = get_data_at_bbox_coordinates(dic_text, form_id_position);
     if (found.form_id.empty()) {
-        found.form_id = get_data_at_bbox_coordinates(dic_text, lower_form_id_position);
+        found.form_id = get_data_at_bbox_coordinates(dic_text, higher_form_id_position);
     }
     if (!found.form_id.empty()) {
         found.section_key = first_section_with_label(form_mapping_, found.form_id);
