@@ -3,6 +3,7 @@
 // by hand.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 
 #include "cch_samples.hpp"

@@ -2,6 +2,8 @@
 // the export rows of both layouts and the debug dump.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cch_case.hpp"
 #include "support/captured_log.hpp"
 
