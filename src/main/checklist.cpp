@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "cch_organizer/cch_organizer.hpp"
 #include "run_options.hpp"
 
 namespace sorvanta {
@@ -10,7 +11,7 @@ namespace sorvanta {
 std::optional<std::vector<request_item>> checklist_for_software(std::string_view tax_software) {
     if (tax_software == tax_software_option::cch_axcess ||
         tax_software == tax_software_option::cch_prosystem) {
-        return load_request_items("cch.json", "form_label");
+        return cch_organizer::extract_keys_mappings_list();
     }
     if (tax_software == tax_software_option::drake) {
         return load_request_items("drake.json", "form_label");

@@ -4,11 +4,13 @@
 // including its header).
 #pragma once
 
+#include "cch_organizer/cch_organizer.hpp"
+
 namespace sorvanta {
 
 struct production_readers {
     using drake = void;
-    using cch = void;
+    using cch = cch_organizer;
     using lacerte = void;
     using ultratax = void;
 };

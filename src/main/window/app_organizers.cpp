@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,7 +17,7 @@
 #include "checklist.hpp"
 #include "log_setup.hpp"
 #include "organizer_foundations/logging.hpp"
-#include "organizer_foundations/text_utilities.hpp"
+#include "organizer_folder.hpp"
 #include "processing_run.hpp"
 #include "window/program_exit.hpp"
 #include "window/program_images.hpp"
@@ -64,17 +63,6 @@ constexpr background_pair error_background{"#FF4436", "#9E2B22"};
 
 QString background_style(const background_pair& pair, bool dark) {
     return QStringLiteral("background-color: %1;").arg(dark ? pair.dark : pair.light);
-}
-
-std::size_t count_pdf_entries(const std::string& folder) {
-    std::size_t count = 0;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (to_ascii_lower(entry.path().filename().string()).ends_with(".pdf")) {
-            ++count;
-        }
-    }
-    return count;
 }
 
 std::string python_style_list(const std::vector<std::string>& texts) {
@@ -252,15 +240,19 @@ void app_organizers::set_path_to_organizers() {
         return;
     }
     organizer_location_ = chosen + "/";
-    // The support log is opened relative to the current directory.
-    QDir::setCurrent(to_qt(chosen));
-    const std::size_t pdf_count = count_pdf_entries(chosen);
-    if (!rebuild_checklist()) {
-        return;
+    try {
+        // The support log is opened relative to the current directory.
+        std::filesystem::current_path(path_from_utf8(chosen));
+        const std::size_t pdf_count = list_pdf_files(*organizer_location_).size();
+        if (!rebuild_checklist()) {
+            return;
+        }
+        label_organizer_location->setText(
+            to_qt("Found " + std::to_string(pdf_count) + " PDFs at " + *organizer_location_));
+        button_process_organizers->setEnabled(true);
+    } catch (const std::exception& failure) {
+        std::cerr << failure.what() << std::endl;
     }
-    label_organizer_location->setText(
-        to_qt("Found " + std::to_string(pdf_count) + " PDFs at " + *organizer_location_));
-    button_process_organizers->setEnabled(true);
 }
 
 void app_organizers::build_checkbox_filters_pages() { rebuild_checklist(); }

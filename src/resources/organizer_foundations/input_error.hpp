@@ -1,7 +1,6 @@
-// The one error type for input a practice can put right: a mapping file, an
-// organizer PDF, a workbook. The message names the file first, then the
-// problem, so the window, the command line and the tests show the same
-// sentence: "mappings/cch.json: section "Wages" has no "required"".
+// Errors a practice can act on name the file first, then the problem, so the
+// window, the command line and the tests show the same sentence:
+// "mappings/cch.json: section "Wages" has no "required"".
 #pragma once
 
 #include <stdexcept>
@@ -9,9 +8,9 @@
 
 namespace sorvanta {
 
-class input_error : public std::runtime_error {
+class file_error : public std::runtime_error {
 public:
-    input_error(std::string file, std::string problem)
+    file_error(std::string file, std::string problem)
         : std::runtime_error(file + ": " + problem),
           file_(std::move(file)),
           problem_(std::move(problem)) {}
@@ -22,6 +21,12 @@ public:
 private:
     std::string file_;
     std::string problem_;
+};
+
+// Input that can be put right: a mapping file, an organizer PDF, a workbook.
+class input_error : public file_error {
+public:
+    using file_error::file_error;
 };
 
 }  // namespace sorvanta

@@ -1,0 +1,306 @@
+// Cleaning of the entry tables, the joining of continuation lines, the
+// document texts and the export rows, and the debug dump.
+#include <algorithm>
+#include <iostream>
+#include <utility>
+
+#include "cch_logging.hpp"
+#include "cch_organizer.hpp"
+#include "organizer_foundations/text_utilities.hpp"
+
+namespace sorvanta {
+namespace {
+
+const std::vector<std::string> schedule_item_columns = {"Item Category", "Item Description",
+                                                        "Prior Year"};
+
+void drop_rows_where_absent_or_blank(table& entries, std::string_view key_column) {
+    entries.drop_rows_where_absent(key_column);
+    entries.drop_rows_where_blank(key_column);
+}
+
+struct document_text {
+    std::string section;
+    std::string text;
+};
+
+std::string text_of(const table::row_type& row, std::size_t column) {
+    return row[column].text_form();
+}
+
+// Appends "{prefix}{label column}{separator}{source column}" for every row.
+// An absent value reads as the empty text (a schedule section without a
+// name field still asks for its document).
+void add_document_texts(std::vector<document_text>& documents, const table& entries,
+                        std::string_view prefix, std::string_view label_column,
+                        std::string_view separator, std::string_view source_column) {
+    const std::size_t section = entries.column_index("Section");
+    const std::size_t label = entries.column_index(label_column);
+    const std::size_t source = entries.column_index(source_column);
+    for (const auto& row : entries.rows()) {
+        documents.push_back({text_of(row, section), std::string(prefix) + text_of(row, label) +
+                                                        std::string(separator) +
+                                                        text_of(row, source)});
+    }
+}
+
+// Appends "{label}| {source column}" for every row.
+void add_document_texts(std::vector<document_text>& documents, const table& entries,
+                        std::string_view label, std::string_view source_column) {
+    const std::size_t section = entries.column_index("Section");
+    const std::size_t source = entries.column_index(source_column);
+    for (const auto& row : entries.rows()) {
+        documents.push_back(
+            {text_of(row, section), std::string(label) + "| " + text_of(row, source)});
+    }
+}
+
+// The first run of digits of a form id and the letters right after it:
+// "14A" gives "14" and "A". A form id that does not start with a digit has
+// no number.
+struct section_order_key {
+    std::optional<std::string> leading_number;  // without leading zeros
+    std::string letters;
+};
+
+bool is_digit(char character) {
+    return character >= '0' && character <= '9';
+}
+bool is_ascii_letter(char character) {
+    return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z');
+}
+
+section_order_key order_key_of(std::string_view section) {
+    section_order_key key;
+    const std::size_t digits_start =
+        std::find_if(section.begin(), section.end(), is_digit) - section.begin();
+    std::size_t digits_end = digits_start;
+    while (digits_end < section.size() && is_digit(section[digits_end])) {
+        ++digits_end;
+    }
+    std::size_t letters_end = digits_end;
+    while (letters_end < section.size() && is_ascii_letter(section[letters_end])) {
+        ++letters_end;
+    }
+    if (digits_start < section.size()) {
+        key.letters = std::string(section.substr(digits_end, letters_end - digits_end));
+    }
+    if (digits_start == 0 && digits_end > 0) {
+        std::string_view number = section.substr(0, digits_end);
+        while (number.size() > 1 && number.front() == '0') {
+            number.remove_prefix(1);
+        }
+        key.leading_number = std::string(number);
+    }
+    return key;
+}
+
+// Whole numbers of any length compare by their digits: first the shorter,
+// then digit by digit. Sections without a number come last.
+bool number_less(const std::optional<std::string>& left, const std::optional<std::string>& right) {
+    if (!left || !right) {
+        return left && !right;
+    }
+    if (left->size() != right->size()) {
+        return left->size() < right->size();
+    }
+    return *left < *right;
+}
+
+// Orders by the section's number ("9A" before "10"), then the letters after
+// it ("9" before "9A", "5B" before "5EA"), then the text by character code
+// (std::string compares bytes as unsigned, which is code point order for
+// UTF-8).
+bool document_less(const document_text& left, const document_text& right) {
+    const section_order_key left_key = order_key_of(left.section);
+    const section_order_key right_key = order_key_of(right.section);
+    if (left_key.leading_number != right_key.leading_number) {
+        return number_less(left_key.leading_number, right_key.leading_number);
+    }
+    if (left_key.letters != right_key.letters) {
+        return left_key.letters < right_key.letters;
+    }
+    return left.text < right.text;
+}
+
+// The "Prior Year" text of the first form info row for the item; absent
+// when the "3" page was not harvested or its section lacks the item.
+cell form_info_value(const table& form_info, std::string_view item_name) {
+    const std::size_t description = form_info.column_index("Item Description");
+    const std::size_t prior_year = form_info.column_index("Prior Year");
+    for (const auto& row : form_info.rows()) {
+        if (row[description].is_text() && row[description].text() == item_name) {
+            return row[prior_year];
+        }
+    }
+    return cell();
+}
+
+void log_lines(const logging::logger& logger, const std::string& text) {
+    for (const std::string& line : split(text, "\n")) {
+        if (!line.empty()) {
+            logger.debug(line);
+        }
+    }
+}
+
+}  // namespace
+
+void cch_organizer::remove_rows_with_empty_values() {
+    cch::module_logger().info("Removing rows with empty values");
+    // The schedule writers always fill "Prior Year" with the empty text, so
+    // a schedule page with an empty name still gives its document.
+    tables_.dataframe_schedule_e.drop_rows_where_absent("Prior Year");
+    tables_.dataframe_schedule_c.drop_rows_where_absent("Prior Year");
+    tables_.dataframe_schedule_f.drop_rows_where_absent("Prior Year");
+    drop_rows_where_absent_or_blank(tables_.dataframe_wages_pension_gambling, "Source Name");
+    drop_rows_where_absent_or_blank(tables_.dataframe_interest_dividends, "Source Name");
+    drop_rows_where_absent_or_blank(tables_.dataframe_k1, "Name of Entity");
+    drop_rows_where_absent_or_blank(tables_.dataframe_brokerage_statement, "Source Name");
+    drop_rows_where_absent_or_blank(tables_.dataframe_deductions, "Source Name");
+    drop_rows_where_absent_or_blank(tables_.dataframe_tax_payments, "Name");
+    drop_rows_where_absent_or_blank(tables_.dataframe_misc_income, "Source Name");
+    drop_rows_where_absent_or_blank(tables_.dataframe_misc_items, "Source Name");
+}
+
+void cch_organizer::remove_schedule_columns() {
+    cch::module_logger().info("Removing schedule columns");
+    tables_.dataframe_schedule_e.drop_columns(schedule_item_columns);
+    tables_.dataframe_schedule_c.drop_columns(schedule_item_columns);
+    tables_.dataframe_schedule_f.drop_columns(schedule_item_columns);
+}
+
+// Several pages may describe one business, property or farm; the other
+// tables keep repeated rows, as two W-2s of one employer are two documents.
+void cch_organizer::remove_duplicates() {
+    cch::module_logger().info("Removing duplicates");
+    tables_.dataframe_schedule_e.drop_duplicate_rows();
+    tables_.dataframe_schedule_c.drop_duplicate_rows();
+    tables_.dataframe_schedule_f.drop_duplicate_rows();
+}
+
+// Bottom up, so a run of continuation rows ends in the first row above it,
+// in page order. The first row has nothing to continue and stays.
+table cch_organizer::roll_up_data(table data, std::string_view blank_column,
+                                  std::string_view roll_up_column) const {
+    cch::module_logger().info("Rolling up multi line data");
+    print_all_data_in_self();
+    const std::size_t marker = data.column_index(blank_column);
+    const std::size_t source = data.column_index(roll_up_column);
+    for (std::size_t i = data.row_count(); i-- > 1;) {
+        const cell& continuation_marker = data.row(i)[marker];
+        if (!continuation_marker.is_text() || !continuation_marker.text().empty()) {
+            continue;
+        }
+        const std::string joined =
+            data.row(i - 1)[source].text_form() + " " + data.row(i)[source].text_form();
+        data.at(i - 1, roll_up_column) = joined;
+        data.remove_row(i);
+    }
+    return data;
+}
+
+std::vector<std::string> cch_organizer::document_texts() const {
+    std::vector<document_text> documents;
+    add_document_texts(documents, tables_.dataframe_k1, "", "Type", ": ", "Name of Entity");
+    add_document_texts(documents, tables_.dataframe_wages_pension_gambling, "", "Type", "| ",
+                       "Source Name");
+    add_document_texts(documents, tables_.dataframe_interest_dividends, "", "Type", "| ",
+                       "Source Name");
+    add_document_texts(documents, tables_.dataframe_schedule_c, "Business", "Entity Description");
+    add_document_texts(documents, tables_.dataframe_schedule_e, "Rent & Royalties",
+                       "Description of Property");
+    add_document_texts(documents, tables_.dataframe_schedule_f, "Farm", "Principal Product");
+    add_document_texts(documents, tables_.dataframe_brokerage_statement, "Brokerage 1099",
+                       "Source Name");
+    add_document_texts(documents, tables_.dataframe_deductions, "Deductions - ", "Type", "| ",
+                       "Source Name");
+    add_document_texts(documents, tables_.dataframe_tax_payments, "Estimate Payment", "Name");
+    // The type belongs to the source here: "Misc Income| {Type} {Source Name}".
+    add_document_texts(documents, tables_.dataframe_misc_income, "Misc Income| ", "Type", " ",
+                       "Source Name");
+    add_document_texts(documents, tables_.dataframe_misc_items, "Misc Items| ", "Type", " ",
+                       "Source Name");
+    // The placeholder comes from field names of the mapping file, which
+    // become the rows' types.
+    if (year_) {
+        for (document_text& document : documents) {
+            document.text = replace_all(document.text, "[[YEAR]]", *year_);
+        }
+    }
+    std::stable_sort(documents.begin(), documents.end(), document_less);
+    std::vector<std::string> texts;
+    texts.reserve(documents.size());
+    for (document_text& document : documents) {
+        texts.push_back(std::move(document.text));
+    }
+    return texts;
+}
+
+table cch_organizer::create_export_dataframe(bool single_row, bool suppress_doc_label) {
+    cch::module_logger().info("Creating export dataframe");
+    const table& form_info = tables_.dataframe_form_info;
+    export_identity identity;
+    identity.client_number = cell(client_number_);
+    identity.file_name_without_extension = file_name_without_extension_;
+    identity.taxpayer_first_name = form_info_value(form_info, "TP First name and initial");
+    identity.taxpayer_last_name = form_info_value(form_info, "TP Last name");
+    identity.taxpayer_email = form_info_value(form_info, "TP E-mail address");
+    identity.spouse_first_name = form_info_value(form_info, "SP First name and initial");
+    identity.spouse_last_name = form_info_value(form_info, "SP Last name");
+    identity.spouse_email = form_info_value(form_info, "SP E-mail address");
+
+    tables_.dataframe_wages_pension_gambling =
+        roll_up_data(tables_.dataframe_wages_pension_gambling, "TSJ", "Source Name");
+    tables_.dataframe_interest_dividends =
+        roll_up_data(tables_.dataframe_interest_dividends, "TSJ", "Source Name");
+    print_all_data_in_self();
+
+    std::vector<std::string> documents = document_texts();
+    for (std::string& document : documents) {
+        document =
+            apply_label_treatment(document, suppress_doc_label, label_style::every_bar_to_colon);
+    }
+    table rows = build_export_rows(identity, documents, single_row);
+    std::cout << "Export rows of " << file_name_without_extension_ << "\n"
+              << rows.to_text() << std::flush;
+    return rows;
+}
+
+void cch_organizer::print_all_data_in_self() const {
+    const logging::logger& logger = cch::module_logger();
+    if (!logger.is_enabled_for(logging::level::debug)) {
+        return;
+    }
+    const std::string rule(45, '+');
+    const auto value_line = [](std::string_view name, const std::optional<std::string>& value) {
+        return std::string(name) + " = " + (value ? *value : "None");
+    };
+    logger.debug("All data of the CCH organizer");
+    logger.debug(rule);
+    logger.debug(value_line("file_name_without_extension", file_name_without_extension_));
+    logger.debug(value_line("client_number", client_number_));
+    logger.debug(value_line("client_name", client_name_));
+    logger.debug(value_line("year", year_));
+    const std::pair<const char*, const table*> tables_in_order[] = {
+        {"dataframe_form_info", &tables_.dataframe_form_info},
+        {"dataframe_schedule_e", &tables_.dataframe_schedule_e},
+        {"dataframe_k1", &tables_.dataframe_k1},
+        {"dataframe_schedule_c", &tables_.dataframe_schedule_c},
+        {"dataframe_schedule_f", &tables_.dataframe_schedule_f},
+        {"dataframe_wages_pension_gambling", &tables_.dataframe_wages_pension_gambling},
+        {"dataframe_interest_dividends", &tables_.dataframe_interest_dividends},
+        {"dataframe_brokerage_statement", &tables_.dataframe_brokerage_statement},
+        {"dataframe_deductions", &tables_.dataframe_deductions},
+        {"dataframe_misc_items", &tables_.dataframe_misc_items},
+        {"dataframe_tax_payments", &tables_.dataframe_tax_payments},
+        {"dataframe_misc_income", &tables_.dataframe_misc_income},
+    };
+    for (const auto& [name, entries] : tables_in_order) {
+        logger.debug(name);
+        log_lines(logger, entries->to_text());
+    }
+    logger.debug(rule);
+}
+
+}  // namespace sorvanta

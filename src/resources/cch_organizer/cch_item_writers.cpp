@@ -1,0 +1,328 @@
+// The item writers: what an item is on each kind of page, and the rows it
+// adds to the entry tables. Writers only append, in page order and within a
+// page in field order; the joining of continuation lines relies on that.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cch_logging.hpp"
+#include "cch_organizer.hpp"
+#include "cch_section_fields.hpp"
+#include "organizer_foundations/text_utilities.hpp"
+
+namespace sorvanta {
+namespace {
+
+using cch::field_type_rule;
+using cch::section_field;
+
+void log_writing(const std::string& section_key, std::string_view table_name) {
+    cch::module_logger().info("Writing section \"" + section_key + "\" to " +
+                              std::string(table_name));
+}
+
+std::string text_of(const page_text_dictionary& dic_text, const section_field& field) {
+    return cch_organizer::get_data_at_bbox_coordinates(dic_text, field.label);
+}
+
+// A 1099-R payer line whose marker column is empty starts further right; the
+// mapped position is kept for the next page.
+constexpr double pension_retry_offset = 12;
+
+// The last `count` characters of a UTF-8 text; a shorter text stays whole.
+std::string last_characters(const std::string& text, std::size_t count) {
+    std::size_t offset = text.size();
+    std::size_t characters = 0;
+    while (offset > 0 && characters < count) {
+        --offset;
+        const bool continuation = (static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80;
+        if (!continuation) {
+            ++characters;
+        }
+    }
+    return text.substr(offset);
+}
+
+bool starts_with_marker(std::string_view text) {
+    return starts_with(text, "T ") || starts_with(text, "S ") || starts_with(text, "J ");
+}
+
+// The key phrase of the schedule writers: the first non-empty text of the
+// fields whose name contains it names the business, property or farm;
+// absent when no field's name contains it.
+std::optional<std::string> schedule_name(const std::vector<section_field>& fields,
+                                         const page_text_dictionary& dic_text,
+                                         std::string_view key_phrase) {
+    std::optional<std::string> name;
+    for (const section_field& field : fields) {
+        if (!contains(field.field_name, key_phrase)) {
+            continue;
+        }
+        name = text_of(dic_text, field);
+        if (!name->empty()) {
+            break;
+        }
+    }
+    return name;
+}
+
+// One business, property or farm per page: a row per field of the section,
+// all alike; duplicates are removed later.
+void append_schedule_rows(table& schedule, std::string_view name_column, const std::string& form_id,
+                          const std::vector<section_field>& fields,
+                          const std::optional<std::string>& name) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        schedule.append_row({{"Section", form_id},
+                             {name_column, name},
+                             {"Item Category", ""},
+                             {"Item Description", ""},
+                             {"Prior Year", ""}});
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> cch_organizer::process_conditional_presence_fields(
+    std::string_view field_type, const std::string& field_name, const std::string& data_value) {
+    if (data_value.empty()) {
+        return std::nullopt;
+    }
+    if (field_type == "ConditionalPresence") {
+        cch::module_logger().info("Processing conditional presence fields");
+        return field_name;
+    }
+    return data_value;
+}
+
+void cch_organizer::write_info_to_table(const std::string& form_id,
+                                        const std::string& form_document_name,
+                                        const page_text_dictionary& dic_text) {
+    log_writing(form_document_name, "dataframe_form_info");
+    const auto fields = cch::read_section_fields(form_mapping_, form_document_name, mapping_path_,
+                                                 field_type_rule::optional);
+    for (const section_field& field : fields) {
+        tables_.dataframe_form_info.append_row({{"Section", form_id},
+                                                {"Item Description", field.field_name},
+                                                {"Prior Year", text_of(dic_text, field)}});
+    }
+}
+
+void cch_organizer::write_k1_to_table(const std::string& form_id,
+                                      const std::string& form_document_name,
+                                      const page_text_dictionary& dic_text) {
+    log_writing(form_document_name, "dataframe_k1");
+    const auto fields = cch::read_section_fields(form_mapping_, form_document_name, mapping_path_,
+                                                 field_type_rule::optional);
+    for (const section_field& field : fields) {
+        tables_.dataframe_k1.append_row({{"Section", form_id},
+                                         {"Type", field.field_name},
+                                         {"Name of Entity", text_of(dic_text, field)}});
+    }
+}
+
+void cch_organizer::write_itemized_deductions_to_table(const std::string& form_id,
+                                                       const std::string& form_document_name,
+                                                       const page_text_dictionary& dic_text) {
+    log_writing(form_document_name, "dataframe_deductions");
+    const auto fields = cch::read_section_fields(form_mapping_, form_document_name, mapping_path_,
+                                                 field_type_rule::optional);
+    for (const section_field& field : fields) {
+        tables_.dataframe_deductions.append_row({{"Section", form_id},
+                                                 {"Type", field.field_name},
+                                                 {"Source Name", text_of(dic_text, field)}});
+    }
+}
+
+void cch_organizer::write_misc_items_to_table(const std::string& form_id,
+                                              const std::string& form_document_name,
+                                              const page_text_dictionary& dic_text) {
+    log_writing(form_document_name, "dataframe_misc_items");
+    const auto fields = cch::read_section_fields(form_mapping_, form_document_name, mapping_path_,
+                                                 field_type_rule::optional);
+    for (const section_field& field : fields) {
+        tables_.dataframe_misc_items.append_row({{"Section", form_id},
+                                                 {"Type", field.field_name},
+                                                 {"Source Name", text_of(dic_text, field)}});
+    }
+}
+
+// A "TSJ" field holds the marker of the item named next; the row is added
+// when the item's name is not empty. An item with an empty name leaves its
+// marker for the next "TSJ" field to overwrite.
+void cch_organizer::write_wages_to_table(const std::string& form_id,
+                                         const std::string& form_document_name,
+                                         const page_text_dictionary& dic_text) {
+    log_writing(form_document_name, "dataframe_wages_pension_gambling");
+    const auto fields = cch::read_section_fields(form_mapping_, form_document_name, mapping_path_,
+                                                 field_type_rule::optional);
+    std::optional<std::string> marker;
+    std::optional<std::string> name;
+    for (const section_field& field : fields) {
+        if (field.field_name == "TSJ") {
+            marker = text_of(dic_text, field);
+        } else if (field.field_name == "W2") {
+            name = text_of(dic_text, field);
+        }
+        if (name && !name->empty()) {
+            tables_.dataframe_wages_pension_gambling.append_row({{"Section", form_id},
+                                                                 {"Type", field.field_name},
+                                                                 {"TSJ", marker},
+                                                                 {"Source Name", name}});
+            marker.reset();
+            name.reset();
+        }
+    }
+}
+
+// As the wages, with every field whose name begins with "1099" naming a
+// payer; that name becomes the item's type and later its document label.
+void cch_organizer::write_interest_dividends_to_table(const std::string& form_id,
+                                                      const std::string& form_document_name,
+                                                      const page_text_dictionary& dic_text) {
+    log_writing(form_document_name, "dataframe_interest_dividends");
+    const auto fields = cch::read_section_fields(form_mapping_, form_document_name, mapping_path_,
+                                                 field_type_rule::optional);
+    std::optional<std::string> marker;
+    std::optional<std::string> name;
+    for (const section_field& field : fields) {
+        if (field.field_name == "TSJ") {
+            marker = text_of(dic_text, field);
+        } else if (starts_with(field.field_name, "1099")) {
+            name = text_of(dic_text, field);
+        }
+        if (name && !name->empty()) {
+            tables_.dataframe_interest_dividends.append_row({{"Section", form_id},
+                                                             {"Type", field.field_name},
+                                                             {"TSJ", marker},
+                                                             {"Source Name", name}});
+            marker.reset();
+            name.reset();
+        }
+    }
+}
+
+// A broker's name and account number, in either order, make one item named
+// "{payer} - {last four characters of the account}".
+void cch_organizer::write_brokerage_to_table(const std::string& form_id,
+                                             const std::string& form_document_name,
+                                             const page_text_dictionary& dic_text) {
+    log_writing(form_document_name, "dataframe_brokerage_statement");
+    const auto fields = cch::read_section_fields(form_mapping_, form_document_name, mapping_path_,
+                                                 field_type_rule::optional);
+    std::optional<std::string> payer;
+    std::optional<std::string> account;
+    for (const section_field& field : fields) {
+        if (field.field_name == "Payer Name") {
+            payer = text_of(dic_text, field);
+        } else if (field.field_name == "Account No") {
+            account = last_characters(text_of(dic_text, field), 4);
+        }
+        if (payer && account) {
+            const std::string source = account->empty() ? *payer : *payer + " - " + *account;
+            tables_.dataframe_brokerage_statement.append_row(
+                {{"Section", form_id}, {"Type", field.field_name}, {"Source Name", source}});
+            payer.reset();
+            account.reset();
+        }
+    }
+}
+
+// Every field adds a row; only the "1099R" fields read the page. A payer
+// line may start with the marker "T ", "S " or "J "; without one, a "9" page
+// line is the taxpayer's and a "9A" line continues the item above it.
+void cch_organizer::write_pensions_to_table(const std::string& form_id,
+                                            const std::string& form_document_name,
+                                            const page_text_dictionary& dic_text) {
+    log_writing(form_document_name, "dataframe_wages_pension_gambling");
+    const auto fields = cch::read_section_fields(form_mapping_, form_document_name, mapping_path_,
+                                                 field_type_rule::optional);
+    for (const section_field& field : fields) {
+        std::string text;
+        if (field.field_name == "1099R") {
+            text = text_of(dic_text, field);
+            if (text.empty()) {
+                position moved = field.label;
+                moved.bbox_x += pension_retry_offset;
+                text = get_data_at_bbox_coordinates(dic_text, moved);
+            }
+        }
+        std::string marker;
+        std::string name;
+        if (starts_with_marker(text)) {
+            marker = text.substr(0, 1);
+            name = text.substr(2);
+        } else {
+            marker = form_id == "9" ? "T" : "";
+            name = text;
+        }
+        tables_.dataframe_wages_pension_gambling.append_row({{"Section", form_id},
+                                                             {"Type", field.field_name},
+                                                             {"TSJ", marker},
+                                                             {"Source Name", name}});
+    }
+}
+
+void cch_organizer::write_misc_income_to_table(const std::string& form_id,
+                                               const std::string& form_document_name,
+                                               const page_text_dictionary& dic_text) {
+    log_writing(form_document_name, "dataframe_misc_income");
+    const auto fields = cch::read_section_fields(form_mapping_, form_document_name, mapping_path_,
+                                                 field_type_rule::required);
+    for (const section_field& field : fields) {
+        const auto value = process_conditional_presence_fields(*field.field_type, field.field_name,
+                                                               text_of(dic_text, field));
+        const bool presence = *field.field_type == "ConditionalPresence";
+        tables_.dataframe_misc_income.append_row(
+            {{"Section", form_id},
+             {"Type", presence ? std::string() : field.field_name},
+             {"Source Name", value}});
+    }
+}
+
+void cch_organizer::write_tax_payments(const std::string& form_id,
+                                       const std::string& form_document_name,
+                                       const page_text_dictionary& dic_text) {
+    log_writing(form_document_name, "dataframe_tax_payments");
+    const auto fields = cch::read_section_fields(form_mapping_, form_document_name, mapping_path_,
+                                                 field_type_rule::required);
+    for (const section_field& field : fields) {
+        tables_.dataframe_tax_payments.append_row(
+            {{"Section", form_id},
+             {"Name", process_conditional_presence_fields(*field.field_type, field.field_name,
+                                                          text_of(dic_text, field))}});
+    }
+}
+
+void cch_organizer::write_schedule_c_data_to_table(const std::string& form_id,
+                                                   const std::string& form_document_name,
+                                                   const page_text_dictionary& dic_text) {
+    log_writing(form_document_name, "dataframe_schedule_c");
+    const auto fields = cch::read_section_fields(form_mapping_, form_document_name, mapping_path_,
+                                                 field_type_rule::optional);
+    append_schedule_rows(tables_.dataframe_schedule_c, "Entity Description", form_id, fields,
+                         schedule_name(fields, dic_text, "Business Name"));
+}
+
+// The property's description is read from the fields named like a business
+// name, as the organizer prints it in the same place.
+void cch_organizer::write_schedule_e_data_to_table(const std::string& form_id,
+                                                   const std::string& form_document_name,
+                                                   const page_text_dictionary& dic_text) {
+    log_writing(form_document_name, "dataframe_schedule_e");
+    const auto fields = cch::read_section_fields(form_mapping_, form_document_name, mapping_path_,
+                                                 field_type_rule::optional);
+    append_schedule_rows(tables_.dataframe_schedule_e, "Description of Property", form_id, fields,
+                         schedule_name(fields, dic_text, "Business Name"));
+}
+
+void cch_organizer::write_schedule_f_data_to_table(const std::string& form_id,
+                                                   const std::string& form_document_name,
+                                                   const page_text_dictionary& dic_text) {
+    log_writing(form_document_name, "dataframe_schedule_f");
+    const auto fields = cch::read_section_fields(form_mapping_, form_document_name, mapping_path_,
+                                                 field_type_rule::optional);
+    append_schedule_rows(tables_.dataframe_schedule_f, "Principal Product", form_id, fields,
+                         schedule_name(fields, dic_text, "Principal Product"));
+}
+
+}  // namespace sorvanta

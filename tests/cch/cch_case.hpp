@@ -1,0 +1,185 @@
+// A CCH reader case as data: a mapping file, organizer pages laid out by
+// it, and the reader built over the written PDF. Each case gets its own
+// folder with a "mappings" folder inside, which the reader is pointed at.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cch_organizer/cch_organizer.hpp"
+#include "cch_pages.hpp"
+#include "organizer_foundations/mapping_file.hpp"
+#include "organizer_foundations/program_location.hpp"
+#include "organizer_foundations/table.hpp"
+#include "support/temporary_directory.hpp"
+
+namespace sorvanta::testing {
+
+// Records page progress instead of showing it.
+class recorded_progress : public progress_display {
+public:
+    void show_status_text(const std::string& text) override { texts.push_back(text); }
+    std::vector<std::string> texts;
+};
+
+// {"field_name": name, "Label": {...}} with an optional "field_type".
+inline mapping_document mapped_field(const std::string& name, double x, double y,
+                                     const std::string& origin = "top_left",
+                                     const std::optional<std::string>& field_type = std::nullopt) {
+    mapping_document field = {{"field_name", name}};
+    if (field_type) {
+        field["field_type"] = *field_type;
+    }
+    field["Label"] = {{"origin_coordinate", origin}, {"bbox_x", x}, {"bbox_y", y}};
+    return field;
+}
+
+inline mapping_document presence_field(const std::string& name, double x, double y) {
+    return mapped_field(name, x, y, "top_left", "ConditionalPresence");
+}
+
+inline mapping_document typed_field(const std::string& name, double x, double y,
+                                    const std::string& field_type) {
+    return mapped_field(name, x, y, "top_left", field_type);
+}
+
+// A section; optional sections get an order.
+inline mapping_document mapped_section(const std::string& form_label, bool required,
+                                       std::vector<mapping_document> fields) {
+    mapping_document section = {{"form_label", form_label}, {"required", required}};
+    if (!required) {
+        section["order"] = 1;
+    }
+    section["fields"] = mapping_document::array();
+    for (auto& field : fields) {
+        section["fields"].push_back(std::move(field));
+    }
+    return section;
+}
+
+// Fields listed down the page, one row every 24 points from y = 144:
+// pairs() gives "TSJ" at x 36 and the name field at x 60 in each row.
+inline std::vector<mapping_document> pairs(const std::string& name_field, int rows) {
+    std::vector<mapping_document> fields;
+    for (int row = 0; row < rows; ++row) {
+        fields.push_back(mapped_field("TSJ", 36, 144 + 24 * row));
+        fields.push_back(mapped_field(name_field, 60, 144 + 24 * row));
+    }
+    return fields;
+}
+
+inline std::vector<mapping_document> column(const std::vector<std::string>& names) {
+    std::vector<mapping_document> fields;
+    for (std::size_t row = 0; row < names.size(); ++row) {
+        fields.push_back(mapped_field(names[row], 60, 144 + 24 * static_cast<double>(row)));
+    }
+    return fields;
+}
+
+// The case's folder: the mapping file, the organizers and the reader.
+class cch_case {
+public:
+    explicit cch_case(mapping_document mapping) : mapping_(std::move(mapping)) {
+        std::filesystem::create_directories(mapping_folder());
+        write_file(mapping_folder() / "cch.json", mapping_.dump(2));
+        set_mapping_directory(mapping_folder());
+    }
+    ~cch_case() { set_mapping_directory(program_directory() / "mappings"); }
+    cch_case(const cch_case&) = delete;
+    cch_case& operator=(const cch_case&) = delete;
+
+    const mapping_document& mapping() const { return mapping_; }
+    std::filesystem::path mapping_folder() const { return folder_.path() / "mappings"; }
+    std::filesystem::path mapping_path() const { return mapping_folder() / "cch.json"; }
+    std::string organizer_location() const { return folder_.location(); }
+
+    // Writes the organizer: the pages laid out by the case's mapping.
+    void write_organizer(const std::string& file_name,
+                         const std::vector<samples::cch_page>& pages) const {
+        fixtures::fixture_document document;
+        for (const auto& page : pages) {
+            document.pages.push_back(samples::build_cch_page(mapping_, page));
+        }
+        write_document(file_name, document);
+    }
+    void write_document(const std::string& file_name,
+                        const fixtures::fixture_document& document) const {
+        fixtures::write_fixture_pdf(document, folder_.path() / file_name);
+    }
+
+    // Writes the organizer and reads it with the given checklist selection.
+    cch_organizer& read(const std::vector<samples::cch_page>& pages,
+                        const std::vector<std::string>& selected = {},
+                        const std::string& file_name = "2024 X318 Smith.pdf",
+                        const std::string& product = "Axcess") {
+        write_organizer(file_name, pages);
+        return open(file_name, selected, product);
+    }
+    cch_organizer& open(const std::string& file_name, const std::vector<std::string>& selected = {},
+                        const std::string& product = "Axcess") {
+        reader_ = std::make_unique<cch_organizer>(progress, file_name, organizer_location(),
+                                                  product, selected);
+        return *reader_;
+    }
+    // Reads the organizer and harvests every page.
+    cch_organizer& harvest(const std::vector<samples::cch_page>& pages,
+                           const std::vector<std::string>& selected = {}) {
+        cch_organizer& reader = read(pages, selected);
+        reader.process_document_from_organizer();
+        return reader;
+    }
+
+    recorded_progress progress;
+
+private:
+    static void write_file(const std::filesystem::path& file, const std::string& content) {
+        std::ofstream out(file, std::ios::binary);
+        out << content;
+    }
+
+    temporary_directory folder_;
+    mapping_document mapping_;
+    std::unique_ptr<cch_organizer> reader_;
+};
+
+// A "3" page with its identification lines and no items.
+inline samples::cch_page identification_page(const std::string& top_line, const std::string& year,
+                                             const std::string& first_name = "JOHN",
+                                             const std::string& last_name = "SMITH") {
+    samples::cch_page page{"3", {}, {}, false};
+    page.other_lines = samples::identification_lines(top_line, year, first_name, last_name);
+    return page;
+}
+
+inline samples::cch_page page_of(const std::string& form_id,
+                                 std::vector<samples::field_text> texts) {
+    return samples::cch_page{form_id, std::move(texts), {}, false};
+}
+
+// Compares a table with the expected rows cell by cell and reports the first
+// difference by row and column.
+inline void expect_rows(const table& actual, const std::vector<std::vector<cell>>& expected) {
+    ASSERT_EQ(actual.row_count(), expected.size()) << actual.to_text();
+    for (std::size_t row = 0; row < expected.size(); ++row) {
+        ASSERT_EQ(actual.row(row).size(), expected[row].size()) << "row " << row;
+        for (std::size_t column = 0; column < expected[row].size(); ++column) {
+            if (!(actual.row(row)[column] == expected[row][column])) {
+                ADD_FAILURE() << "row " << row << ", column \"" << actual.columns()[column]
+                              << "\" differs\n"
+                              << actual.to_text();
+                return;
+            }
+        }
+    }
+}
+
+// An absent cell, for expected rows.
+inline const cell absent{};
+
+}  // namespace sorvanta::testing
