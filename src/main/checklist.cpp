@@ -25,7 +25,8 @@ std::optional<std::vector<request_item>> checklist_for_software(std::string_view
     if (tax_software == tax_software_option::gosystem) {
         return std::nullopt;
     }
-    throw std::invalid_argument("\"" + std::string(tax_software) + "\" is not a tax software choice");
+    throw std::invalid_argument("\"" + std::string(tax_software) +
+                                "\" is not a tax software choice");
 }
 
 }  // namespace sorvanta

@@ -75,7 +75,7 @@ void write_extra_sheets_workbook(const std::filesystem::path& file) {
 }
 
 class extra_sheets : public ::testing::Test {
-  protected:
+protected:
     std::vector<inspected_sheet> write_with(const std::filesystem::path& workbook,
                                             std::string* printed = nullptr) {
         document_list list;

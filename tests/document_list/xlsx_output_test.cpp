@@ -14,7 +14,7 @@ using testing::inspected_run;
 using testing::inspected_sheet;
 
 class document_list_sheet : public ::testing::Test {
-  protected:
+protected:
     inspected_sheet write(const document_list& list, bool bold_labels,
                           const table& override_table = table(), bool index = false) {
         const std::string base = folder_.location() + "Document Request List";

@@ -11,9 +11,9 @@ namespace {
 
 TEST(logging, parses_level_names_in_any_case_with_aliases) {
     const std::pair<std::string, level> cases[] = {
-        {"debug", level::debug},     {"INFO", level::info},         {"Warning", level::warning},
-        {"warn", level::warning},    {"error", level::error},       {"CRITICAL", level::critical},
-        {"fatal", level::critical},  {"notset", level::notset},
+        {"debug", level::debug},    {"INFO", level::info},     {"Warning", level::warning},
+        {"warn", level::warning},   {"error", level::error},   {"CRITICAL", level::critical},
+        {"fatal", level::critical}, {"notset", level::notset},
     };
     for (const auto& [name, expected] : cases) {
         SCOPED_TRACE(name);
@@ -29,7 +29,9 @@ TEST(logging, writes_short_and_long_forms) {
     const std::string long_line =
         format_line(line_form::long_form, "resources.cch_organizer", level::info, "Go");
     EXPECT_TRUE(std::regex_match(
-        long_line, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d,\d{3} - resources\.cch_organizer - INFO - Go)")))
+        long_line,
+        std::regex(
+            R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d,\d{3} - resources\.cch_organizer - INFO - Go)")))
         << long_line;
 }
 
@@ -46,7 +48,8 @@ TEST(logging, root_level_filters_before_handlers) {
 
 TEST(logging, handler_threshold_applies_after_root_level) {
     testing::captured_log log(level::notset);
-    auto errors_only = std::make_shared<testing::line_collector>(level::error, line_form::short_form);
+    auto errors_only =
+        std::make_shared<testing::line_collector>(level::error, line_form::short_form);
     add_handler(errors_only);
     root().debug("everything passes the root");
     root().error("bad");

@@ -11,7 +11,8 @@ namespace {
 
 TEST(mapping_file, keeps_member_order) {
     testing::temporary_directory folder;
-    const auto file = folder.write_file("m.json", R"({"Zeta": {"required": true}, "Alpha": {"required": false}})");
+    const auto file = folder.write_file(
+        "m.json", R"({"Zeta": {"required": true}, "Alpha": {"required": false}})");
     const auto mapping = load_mapping_file_at(file);
     std::vector<std::string> keys;
     for (const auto& [key, value] : mapping.items()) {
@@ -55,9 +56,9 @@ TEST(mapping_file, found_beside_the_program_not_in_the_working_directory) {
 
 TEST(mapping_file, truthiness_follows_json_values) {
     const std::pair<const char*, bool> cases[] = {
-        {"true", true}, {"false", false}, {"0", false},   {"1", true},    {"0.0", false},
-        {"\"\"", false}, {"\"no\"", true}, {"[]", false}, {"[0]", true}, {"{}", false},
-        {"null", false},
+        {"true", true}, {"false", false}, {"0", false},     {"1", true},
+        {"0.0", false}, {"\"\"", false},  {"\"no\"", true}, {"[]", false},
+        {"[0]", true},  {"{}", false},    {"null", false},
     };
     for (const auto& [json_text, truth] : cases) {
         SCOPED_TRACE(json_text);

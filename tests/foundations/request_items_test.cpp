@@ -7,7 +7,8 @@
 namespace sorvanta {
 namespace {
 
-std::vector<request_item> items_of(const std::string& json_text, const char* label_key = "form_label") {
+std::vector<request_item> items_of(const std::string& json_text,
+                                   const char* label_key = "form_label") {
     return build_request_items(mapping_document::parse(json_text), label_key, "test.json");
 }
 
@@ -50,8 +51,8 @@ TEST(request_items, falsy_required_values_are_optional) {
 }
 
 TEST(request_items, lacerte_uses_form_id) {
-    const auto items = items_of(R"({"Deductions": {"form_id": "25 p2", "required": false, "order": 1}})",
-                                "form_id");
+    const auto items = items_of(
+        R"({"Deductions": {"form_id": "25 p2", "required": false, "order": 1}})", "form_id");
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].list_value, "Deductions | 25 p2");
 }

@@ -56,7 +56,7 @@ fixture_page lookup_page() {
 }
 
 class positional_lookup : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         fixture = new written_fixture(one_page(lookup_page()));
         document = new pdf_document(fixture->open());

@@ -11,7 +11,7 @@
 namespace sorvanta::testing {
 
 class written_fixture {
-  public:
+public:
     explicit written_fixture(const fixtures::fixture_document& document,
                              const std::string& file_name = "organizer.pdf")
         : path_(folder_.path() / std::u8string(file_name.begin(), file_name.end())) {
@@ -22,7 +22,7 @@ class written_fixture {
     std::string utf8_path() const { return path_as_utf8(path_); }
     pdf_document open() const { return pdf_document(utf8_path()); }
 
-  private:
+private:
     temporary_directory folder_;
     std::filesystem::path path_;
 };

@@ -9,8 +9,8 @@ namespace sorvanta {
 namespace {
 
 testing::program_result run_desktop(const std::vector<std::string>& arguments,
-                                    const std::filesystem::path& program =
-                                        program_directory() / "sorvanta") {
+                                    const std::filesystem::path& program = program_directory() /
+                                                                           "sorvanta") {
     testing::temporary_directory working_directory;
     return testing::run_program(program, arguments, working_directory.path());
 }

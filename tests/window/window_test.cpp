@@ -1,12 +1,11 @@
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <deque>
 #include <filesystem>
 #include <thread>
@@ -95,7 +94,8 @@ TEST_F(window_test, opens_with_its_title_size_and_initial_states) {
     EXPECT_EQ(window_.size(), QSize(800, 800));
     EXPECT_FALSE(organizers().button_process_organizers->isEnabled());
     EXPECT_EQ(organizers().combo_tax_software->currentText(), QStringLiteral("CCH Axcess Tax"));
-    EXPECT_EQ(organizers().combo_output_format->currentText(), QStringLiteral("One line per entry"));
+    EXPECT_EQ(organizers().combo_output_format->currentText(),
+              QStringLiteral("One line per entry"));
     EXPECT_EQ(organizers().combo_output_file_type->currentText(), QStringLiteral("xlsx"));
     EXPECT_TRUE(organizers().checkbox_timestamp->isChecked());
     EXPECT_FALSE(organizers().checkbox_suppress_doc_label->isChecked());
@@ -199,8 +199,9 @@ TEST_F(window_test, a_run_disables_the_controls_and_shows_its_outcome) {
     ASSERT_TRUE(wait_for_run_end());
     EXPECT_TRUE(organizers().button_process_organizers->isEnabled());
     EXPECT_TRUE(organizers().button_path_to_organizers->isEnabled());
-    EXPECT_EQ(organizers().current_organizer->text(),
-              QStringLiteral("No data found in the organizers. Did you select the correct Tax Software"));
+    EXPECT_EQ(
+        organizers().current_organizer->text(),
+        QStringLiteral("No data found in the organizers. Did you select the correct Tax Software"));
     EXPECT_EQ(organizers().current_tone(), tone::error);
     EXPECT_TRUE(organizers().current_organizer->styleSheet().contains(QStringLiteral("#FF4436")));
     EXPECT_EQ(organizers().closing_message->text().toStdString(), window_texts::closing);

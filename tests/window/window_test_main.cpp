@@ -1,7 +1,7 @@
 // Window tests run on Qt's offscreen platform, so they need no display.
-#include <QApplication>
-
 #include <gtest/gtest.h>
+
+#include <QApplication>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -116,7 +116,7 @@ const char* font_resource(fixture_font font) {
 
 // Collects numbered objects and writes them with a cross-reference table.
 class pdf_writer {
-  public:
+public:
     int reserve() {
         objects_.emplace_back();
         return static_cast<int>(objects_.size());
@@ -153,7 +153,7 @@ class pdf_writer {
 
     static std::string reference(int number) { return std::to_string(number) + " 0 R"; }
 
-  private:
+private:
     std::vector<std::string> objects_;
 };
 

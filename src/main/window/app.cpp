@@ -19,8 +19,8 @@ App::App(std::string year_version, long long startup_timestamp,
     resize(800, 800);
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    organizers_ = new app_organizers(std::move(year_version), startup_timestamp,
-                                     std::move(choosers), this);
+    organizers_ =
+        new app_organizers(std::move(year_version), startup_timestamp, std::move(choosers), this);
     grid->addWidget(organizers_, 0, 0);
     grid->setRowStretch(0, 1);
     grid->setColumnStretch(0, 1);

@@ -10,14 +10,13 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 #include <filesystem>
 #include <iostream>
 
 #include "checklist.hpp"
 #include "log_setup.hpp"
-#include "organizer_foundations/logging.hpp"
 #include "organizer_folder.hpp"
+#include "organizer_foundations/logging.hpp"
 #include "processing_run.hpp"
 #include "window/program_exit.hpp"
 #include "window/program_images.hpp"
@@ -26,8 +25,12 @@
 namespace sorvanta {
 namespace {
 
-QString to_qt(const std::string& text) { return QString::fromStdString(text); }
-std::string from_qt(const QString& text) { return text.toStdString(); }
+QString to_qt(const std::string& text) {
+    return QString::fromStdString(text);
+}
+std::string from_qt(const QString& text) {
+    return text.toStdString();
+}
 
 QLabel* text_label(const std::string& text, QWidget* parent) {
     auto* label = new QLabel(to_qt(text), parent);
@@ -167,7 +170,8 @@ void app_organizers::create_controls() {
     extra_sheets_label = text_label(window_texts::extra_sheets, content);
     add_row(extra_sheets_label);
 
-    button_attached_extra_sheets = new QPushButton(QStringLiteral("Set path to extra sheets"), content);
+    button_attached_extra_sheets =
+        new QPushButton(QStringLiteral("Set path to extra sheets"), content);
     add_row(button_attached_extra_sheets);
 
     label_extra_sheets_location = wrapping_label(window_texts::no_file_selected, content);
@@ -255,7 +259,9 @@ void app_organizers::set_path_to_organizers() {
     }
 }
 
-void app_organizers::build_checkbox_filters_pages() { rebuild_checklist(); }
+void app_organizers::build_checkbox_filters_pages() {
+    rebuild_checklist();
+}
 
 bool app_organizers::rebuild_checklist() {
     for (QCheckBox* checkbox : checkboxes_) {
@@ -352,7 +358,9 @@ void app_organizers::show_status_text(const std::string& text) {
     current_organizer->setText(to_qt(text));
 }
 
-void app_organizers::show_closing_message() { closing_message->setText(to_qt(window_texts::closing)); }
+void app_organizers::show_closing_message() {
+    closing_message->setText(to_qt(window_texts::closing));
+}
 
 void app_organizers::set_run_controls_enabled(bool enabled) {
     button_process_organizers->setEnabled(enabled);

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QScrollArea>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,9 +34,10 @@ public:
     // year_version: the tax year handed to every run. startup_timestamp is
     // written into the support log. Throws std::runtime_error naming the
     // logo file when it cannot be loaded.
-    app_organizers(std::string year_version, long long startup_timestamp,
-                   std::unique_ptr<file_choosers> choosers = std::make_unique<dialog_file_choosers>(),
-                   QWidget* parent = nullptr);
+    app_organizers(
+        std::string year_version, long long startup_timestamp,
+        std::unique_ptr<file_choosers> choosers = std::make_unique<dialog_file_choosers>(),
+        QWidget* parent = nullptr);
     // Waits for a worker that is finishing; the window outlives every run.
     ~app_organizers() override;
 

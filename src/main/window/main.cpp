@@ -1,3 +1,5 @@
 #include "window/startup.hpp"
 
-int main(int argc, char** argv) { return sorvanta::run_desktop_program(argc, argv); }
+int main(int argc, char** argv) {
+    return sorvanta::run_desktop_program(argc, argv);
+}

@@ -1,7 +1,6 @@
 #include "window/program_exit.hpp"
 
 #include <QCoreApplication>
-
 #include <cstdio>
 #include <cstdlib>
 

@@ -1,7 +1,6 @@
 #include "window/startup.hpp"
 
 #include <QApplication>
-
 #include <chrono>
 #include <iostream>
 
@@ -16,7 +15,8 @@ namespace {
 constexpr const char* usage_line = "usage: sorvanta [-h] [-log LOGLEVEL]";
 
 int usage_error(std::ostream& err, const std::string& problem) {
-    err << usage_line << "\n" << "sorvanta: error: " << problem << "\n";
+    err << usage_line << "\n"
+        << "sorvanta: error: " << problem << "\n";
     return 2;
 }
 
@@ -51,8 +51,8 @@ std::optional<std::string> level_option_value(const std::vector<std::string>& ar
 
 }  // namespace
 
-startup_choice parse_startup_arguments(const std::vector<std::string>& arguments,
-                                       std::ostream& out, std::ostream& err) {
+startup_choice parse_startup_arguments(const std::vector<std::string>& arguments, std::ostream& out,
+                                       std::ostream& err) {
     std::string level_text = "info";
     std::vector<std::string> unrecognised;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -94,10 +94,9 @@ int run_desktop_program(int argc, char** argv) {
     if (!choice.level) {
         return choice.exit_status;
     }
-    const long long startup_timestamp =
-        std::chrono::duration_cast<std::chrono::seconds>(
-            std::chrono::system_clock::now().time_since_epoch())
-            .count();
+    const long long startup_timestamp = std::chrono::duration_cast<std::chrono::seconds>(
+                                            std::chrono::system_clock::now().time_since_epoch())
+                                            .count();
     configure_console_logging(*choice.level);
 
     QApplication application(argc, argv);

@@ -19,8 +19,8 @@ struct startup_choice {
 
 // Parses the arguments after the program name. Help goes to out (exit 0);
 // a usage error or an unknown level goes to err (exit 2).
-startup_choice parse_startup_arguments(const std::vector<std::string>& arguments,
-                                       std::ostream& out, std::ostream& err);
+startup_choice parse_startup_arguments(const std::vector<std::string>& arguments, std::ostream& out,
+                                       std::ostream& err);
 
 // Start-up: command line, console logging, the window and its event loop.
 int run_desktop_program(int argc, char** argv);

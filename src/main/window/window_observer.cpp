@@ -24,7 +24,8 @@ void window_observer::show_closing_message() {
 }
 
 void window_observer::set_run_controls_enabled(bool enabled) {
-    queue_to_window(window_, [window = window_, enabled] { window->set_run_controls_enabled(enabled); });
+    queue_to_window(window_,
+                    [window = window_, enabled] { window->set_run_controls_enabled(enabled); });
 }
 
 void window_observer::show_current_message(const std::string& message, tone message_tone) {

@@ -96,7 +96,7 @@ std::string written(coordinate place, bool letters) {
 }
 
 class formula_shifter {
-  public:
+public:
     formula_shifter(std::string_view formula, long row_offset, long column_offset)
         : formula_(formula), row_offset_(row_offset), column_offset_(column_offset) {}
 
@@ -119,7 +119,7 @@ class formula_shifter {
         return std::move(output_);
     }
 
-  private:
+private:
     // A text or a quoted sheet name; a doubled quote stays inside.
     void copy_quoted(char quote) {
         output_.push_back(formula_[position_++]);

@@ -20,12 +20,12 @@ inline constexpr std::string_view file_open_message =
     "Error: File is open. Please close the file and try again.";
 
 class document_list_error : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 
 class document_list {
-  public:
+public:
     // The nine export columns, no rows.
     document_list();
 
@@ -73,7 +73,7 @@ class document_list {
                                                        const std::string& extra_sheets = "",
                                                        bool bold_labels = false) const;
 
-  private:
+private:
     table documents_;
 };
 

@@ -10,7 +10,7 @@
 namespace sorvanta {
 
 class replaced_file {
-  public:
+public:
     // Creates an empty temporary file beside target, under a fresh name.
     // Throws output_error naming the target when the folder cannot take it.
     explicit replaced_file(std::filesystem::path target);
@@ -27,7 +27,7 @@ class replaced_file {
     // file is then removed by the destructor.
     void commit();
 
-  private:
+private:
     std::filesystem::path target_;
     std::filesystem::path temporary_path_;
     bool committed_ = false;

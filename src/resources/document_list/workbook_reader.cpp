@@ -36,7 +36,7 @@ std::string zip_error_text(int code) {
 }
 
 class zip_package {
-  public:
+public:
     explicit zip_package(const std::string& path) : path_(path) {
         if (!std::filesystem::exists(path_from_utf8(path))) {
             throw input_error(path, "the workbook does not exist");
@@ -82,7 +82,7 @@ class zip_package {
         }
     }
 
-  private:
+private:
     [[noreturn]] void fail_reading(const std::string& part, const char* reason) const {
         throw input_error(path_, "part " + part + " of the workbook cannot be read (" +
                                      std::string(reason) + ")");
@@ -133,7 +133,7 @@ std::string_view relationship_id(pugi::xml_node node) {
 }
 
 class workbook_parts {
-  public:
+public:
     explicit workbook_parts(const std::string& path) : package_(path) {}
 
     const std::string& path() const { return package_.path(); }
@@ -156,7 +156,7 @@ class workbook_parts {
         return document;
     }
 
-  private:
+private:
     zip_package package_;
 };
 
@@ -313,7 +313,7 @@ struct shared_formula {
 };
 
 class sheet_reader {
-  public:
+public:
     sheet_reader(const workbook_parts& parts, const std::string& sheet_name,
                  const std::vector<std::string>& shared_strings,
                  const std::vector<bool>& date_styles, bool date_1904)
@@ -348,7 +348,7 @@ class sheet_reader {
         return cells;
     }
 
-  private:
+private:
     [[noreturn]] void fail(const std::string& problem) const {
         parts_.fail("sheet \"" + sheet_name_ + "\": " + problem);
     }

@@ -58,7 +58,7 @@ class xlsx_workbook;
 // A sheet of an xlsx_workbook: a borrowed handle, valid while its workbook is
 // open (not yet closed or destroyed).
 class xlsx_sheet {
-  public:
+public:
     const std::string& name() const { return name_; }
 
     // An empty text leaves the cell empty (a header cell keeps its style).
@@ -87,7 +87,7 @@ class xlsx_sheet {
     // sheet of row_count rows does not fit Excel's sheet.
     void require_rows(std::uint64_t row_count) const;
 
-  private:
+private:
     friend class xlsx_workbook;
     xlsx_sheet(xlsx_workbook& workbook, lxw_worksheet* sheet, std::string name)
         : workbook_(&workbook), sheet_(sheet), name_(std::move(name)) {}
@@ -104,7 +104,7 @@ class xlsx_sheet {
 };
 
 class xlsx_workbook {
-  public:
+public:
     // Starts a workbook that close() writes to file. reported_name is the
     // file named in error messages (the final target when file is a
     // temporary). Throws output_error when libxlsxwriter cannot start one.
@@ -125,7 +125,7 @@ class xlsx_workbook {
 
     const std::string& reported_name() const { return reported_name_; }
 
-  private:
+private:
     friend class xlsx_sheet;
     // nullptr for the plain style (libxlsxwriter's default format).
     lxw_format* format_for(cell_style style);

@@ -108,7 +108,9 @@ file_handler::file_handler(const std::filesystem::path& path, level threshold, l
     }
 }
 
-file_handler::~file_handler() { std::fclose(file_); }
+file_handler::~file_handler() {
+    std::fclose(file_);
+}
 
 void file_handler::write_line(const std::string& line) {
     std::fputs(line.c_str(), file_);
@@ -128,7 +130,9 @@ level root_level() {
     return config.threshold;
 }
 
-bool root_level_is_debug() { return root_level() == level::debug; }
+bool root_level_is_debug() {
+    return root_level() == level::debug;
+}
 
 void add_handler(std::shared_ptr<handler> added) {
     auto& config = configuration();

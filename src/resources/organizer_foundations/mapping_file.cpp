@@ -51,7 +51,8 @@ void set_mapping_directory(std::filesystem::path directory) {
 }
 
 mapping_document load_mapping_file(std::string_view file_name) {
-    return load_mapping_file_at(mapping_directory() / std::filesystem::path(std::string(file_name)));
+    return load_mapping_file_at(mapping_directory() /
+                                std::filesystem::path(std::string(file_name)));
 }
 
 mapping_document load_mapping_file_at(const std::filesystem::path& path) {

@@ -92,7 +92,7 @@ struct form_field {
 // Names are unique: a second field of a name already present replaces that
 // entry's values and keeps its place.
 class form_field_map {
-  public:
+public:
     using const_iterator = std::vector<form_field>::const_iterator;
 
     // Adds a field at the end, or replaces the values of the field of that name.
@@ -107,7 +107,7 @@ class form_field_map {
     const_iterator begin() const { return fields_.begin(); }
     const_iterator end() const { return fields_.end(); }
 
-  private:
+private:
     std::vector<form_field> fields_;
     std::unordered_map<std::string, std::size_t> index_by_name_;
 };

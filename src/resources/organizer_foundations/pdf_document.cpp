@@ -84,7 +84,7 @@ auto call_mupdf(fz_context* context, const failure_place& place, Call&& call) {
 // One fz_context with the document handlers registered. Shared by the
 // owners of everything made with it, so it is dropped last.
 class mupdf_context {
-  public:
+public:
     mupdf_context() : context_(fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT)) {
         if (context_ == nullptr) {
             throw std::runtime_error("MuPDF could not create its context");
@@ -106,7 +106,7 @@ class mupdf_context {
 
     fz_context* get() const { return context_; }
 
-  private:
+private:
     fz_context* context_;
 };
 
@@ -285,7 +285,7 @@ page_block_list blocks_of(const page_text_dictionary& dictionary) {
 // Reads the terminal fields of the AcroForm field tree, depth first in the
 // document's order. Every object is visited once, so a cyclic tree ends.
 class form_reader {
-  public:
+public:
     form_reader(fz_context* context, const std::string& path)
         : context_(context), place_{path, "its form fields cannot be read", {}} {}
 
@@ -321,7 +321,7 @@ class form_reader {
         return fields;
     }
 
-  private:
+private:
     struct pending_field {
         pdf_obj* field;
         std::string parent_name;

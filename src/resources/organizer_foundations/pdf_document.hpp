@@ -27,14 +27,14 @@ namespace sorvanta {
 // "/x/Smith.pdf: cannot be opened as a PDF: no objects found" or
 // "/x/Smith.pdf: page 3 cannot be read: ...".
 class pdf_error : public input_error {
-  public:
+public:
     pdf_error(std::string file, std::string problem, std::optional<int> page_number)
         : input_error(std::move(file), std::move(problem)), page_number_(page_number) {}
 
     // The page concerned, counting from 1, when there is one.
     std::optional<int> page_number() const { return page_number_; }
 
-  private:
+private:
     std::optional<int> page_number_;
 };
 
@@ -44,7 +44,7 @@ class pdf_error : public input_error {
 // references to it and to what it returns stay valid as long as the document
 // (moving the document keeps them valid).
 class pdf_page_text {
-  public:
+public:
     ~pdf_page_text();
     pdf_page_text(const pdf_page_text&) = delete;
     pdf_page_text& operator=(const pdf_page_text&) = delete;
@@ -61,7 +61,7 @@ class pdf_page_text {
     // text does not occur (or is empty). Throws pdf_error.
     std::vector<text_box> search(std::string_view needle) const;
 
-  private:
+private:
     friend class pdf_document;
     struct extracted;
     explicit pdf_page_text(std::unique_ptr<extracted> text);
@@ -74,7 +74,7 @@ class pdf_page_text {
 
 // One open PDF. Move-only; closes the file when dropped.
 class pdf_document {
-  public:
+public:
     // Opens the file at a UTF-8 path as a PDF, whatever its name. Throws
     // pdf_error naming the path for a missing file or one that is not a PDF.
     explicit pdf_document(std::string path);
@@ -100,7 +100,7 @@ class pdf_document {
     const form_field_map& form_fields() const&;
     const form_field_map& form_fields() const&& = delete;
 
-  private:
+private:
     struct state;
     std::unique_ptr<state> state_;
 };

@@ -11,8 +11,8 @@ namespace sorvanta {
 std::filesystem::path program_directory() {
 #ifdef _WIN32
     std::wstring buffer(32768, L'\0');
-    const DWORD length = GetModuleFileNameW(nullptr, buffer.data(),
-                                            static_cast<DWORD>(buffer.size()));
+    const DWORD length =
+        GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (length == 0) {
         throw std::runtime_error("Cannot find the program's own location");
     }

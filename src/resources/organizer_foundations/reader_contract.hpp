@@ -30,9 +30,9 @@ std::string page_progress_text(std::string_view file_name_without_extension, int
 // "Client Counter".
 inline const std::vector<std::string>& export_columns() {
     static const std::vector<std::string> columns = {
-        "Client Number",     "File Name",         "Taxpayer First Name",
-        "Taxpayer Last Name", "Taxpayer Email",   "Spouse First Name",
-        "Spouse Last Name",  "Spouse Email",      "Documents"};
+        "Client Number",      "File Name",      "Taxpayer First Name",
+        "Taxpayer Last Name", "Taxpayer Email", "Spouse First Name",
+        "Spouse Last Name",   "Spouse Email",   "Documents"};
     return columns;
 }
 

@@ -50,9 +50,9 @@ struct ordered_item {
 void check_orders(const std::vector<ordered_item>& items, std::string_view mapping_name) {
     for (const auto& entry : items) {
         if (entry.order == nullptr) {
-            throw input_error(std::string(mapping_name), "the optional section \"" +
-                                                             entry.section_key +
-                                                             "\" has no \"order\"");
+            throw input_error(
+                std::string(mapping_name),
+                "the optional section \"" + entry.section_key + "\" has no \"order\"");
         }
     }
     if (items.size() < 2) {

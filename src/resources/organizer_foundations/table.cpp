@@ -24,7 +24,9 @@ std::string cell::text_form() const {
     return {};
 }
 
-bool cell::is_blank_text() const { return is_text() && is_blank(text()); }
+bool cell::is_blank_text() const {
+    return is_text() && is_blank(text());
+}
 
 table::table(std::vector<std::string> column_names) : columns_(std::move(column_names)) {}
 
