@@ -80,6 +80,45 @@ void append_schedule_rows(table& schedule, std::string_view name_column, const s
     }
 }
 
+// One row per field, empty texts included: the field's name in name_column,
+// its text in text_column.
+void append_row_per_field(table& entries, std::string_view name_column,
+                          std::string_view text_column, const std::string& form_id,
+                          const std::vector<section_field>& fields,
+                          const page_text_dictionary& dic_text) {
+    for (const section_field& field : fields) {
+        entries.append_row({{"Section", form_id},
+                            {name_column, field.field_name},
+                            {text_column, text_of(dic_text, field)}});
+    }
+}
+
+// A "TSJ" field holds the marker of the item named next; the row is added
+// when the item's name is not empty, typed by the naming field. An item with
+// an empty name leaves its marker for the next "TSJ" field to overwrite.
+template <class names_item>
+void append_marker_name_pairs(table& entries, const std::string& form_id,
+                              const std::vector<section_field>& fields,
+                              const page_text_dictionary& dic_text, names_item is_item_field) {
+    std::optional<std::string> marker;
+    std::optional<std::string> name;
+    for (const section_field& field : fields) {
+        if (field.field_name == "TSJ") {
+            marker = text_of(dic_text, field);
+        } else if (is_item_field(field.field_name)) {
+            name = text_of(dic_text, field);
+        }
+        if (name && !name->empty()) {
+            entries.append_row({{"Section", form_id},
+                                {"Type", field.field_name},
+                                {"TSJ", marker},
+                                {"Source Name", name}});
+            marker.reset();
+            name.reset();
+        }
+    }
+}
+
 }  // namespace
 
 std::optional<std::string> cch_organizer::process_conditional_presence_fields(
@@ -100,11 +139,8 @@ void cch_organizer::write_info_to_table(const std::string& form_id,
     log_writing(form_document_name, "dataframe_form_info");
     const auto fields = cch::read_section_fields(form_mapping_, form_document_name, mapping_path_,
                                                  field_type_rule::optional);
-    for (const section_field& field : fields) {
-        tables_.dataframe_form_info.append_row({{"Section", form_id},
-                                                {"Item Description", field.field_name},
-                                                {"Prior Year", text_of(dic_text, field)}});
-    }
+    append_row_per_field(tables_.dataframe_form_info, "Item Description", "Prior Year", form_id,
+                         fields, dic_text);
 }
 
 void cch_organizer::write_k1_to_table(const std::string& form_id,
@@ -113,11 +149,7 @@ void cch_organizer::write_k1_to_table(const std::string& form_id,
     log_writing(form_document_name, "dataframe_k1");
     const auto fields = cch::read_section_fields(form_mapping_, form_document_name, mapping_path_,
                                                  field_type_rule::optional);
-    for (const section_field& field : fields) {
-        tables_.dataframe_k1.append_row({{"Section", form_id},
-                                         {"Type", field.field_name},
-                                         {"Name of Entity", text_of(dic_text, field)}});
-    }
+    append_row_per_field(tables_.dataframe_k1, "Type", "Name of Entity", form_id, fields, dic_text);
 }
 
 void cch_organizer::write_itemized_deductions_to_table(const std::string& form_id,
@@ -126,11 +158,8 @@ void cch_organizer::write_itemized_deductions_to_table(const std::string& form_i
     log_writing(form_document_name, "dataframe_deductions");
     const auto fields = cch::read_section_fields(form_mapping_, form_document_name, mapping_path_,
                                                  field_type_rule::optional);
-    for (const section_field& field : fields) {
-        tables_.dataframe_deductions.append_row({{"Section", form_id},
-                                                 {"Type", field.field_name},
-                                                 {"Source Name", text_of(dic_text, field)}});
-    }
+    append_row_per_field(tables_.dataframe_deductions, "Type", "Source Name", form_id, fields,
+                         dic_text);
 }
 
 void cch_organizer::write_misc_items_to_table(const std::string& form_id,
@@ -139,39 +168,19 @@ void cch_organizer::write_misc_items_to_table(const std::string& form_id,
     log_writing(form_document_name, "dataframe_misc_items");
     const auto fields = cch::read_section_fields(form_mapping_, form_document_name, mapping_path_,
                                                  field_type_rule::optional);
-    for (const section_field& field : fields) {
-        tables_.dataframe_misc_items.append_row({{"Section", form_id},
-                                                 {"Type", field.field_name},
-                                                 {"Source Name", text_of(dic_text, field)}});
-    }
+    append_row_per_field(tables_.dataframe_misc_items, "Type", "Source Name", form_id, fields,
+                         dic_text);
 }
 
-// A "TSJ" field holds the marker of the item named next; the row is added
-// when the item's name is not empty. An item with an empty name leaves its
-// marker for the next "TSJ" field to overwrite.
+// Each employer's "TSJ" field comes ahead of its "W2" field.
 void cch_organizer::write_wages_to_table(const std::string& form_id,
                                          const std::string& form_document_name,
                                          const page_text_dictionary& dic_text) {
     log_writing(form_document_name, "dataframe_wages_pension_gambling");
     const auto fields = cch::read_section_fields(form_mapping_, form_document_name, mapping_path_,
                                                  field_type_rule::optional);
-    std::optional<std::string> marker;
-    std::optional<std::string> name;
-    for (const section_field& field : fields) {
-        if (field.field_name == "TSJ") {
-            marker = text_of(dic_text, field);
-        } else if (field.field_name == "W2") {
-            name = text_of(dic_text, field);
-        }
-        if (name && !name->empty()) {
-            tables_.dataframe_wages_pension_gambling.append_row({{"Section", form_id},
-                                                                 {"Type", field.field_name},
-                                                                 {"TSJ", marker},
-                                                                 {"Source Name", name}});
-            marker.reset();
-            name.reset();
-        }
-    }
+    append_marker_name_pairs(tables_.dataframe_wages_pension_gambling, form_id, fields, dic_text,
+                             [](const std::string& name) { return name == "W2"; });
 }
 
 // As the wages, with every field whose name begins with "1099" naming a
@@ -182,23 +191,8 @@ void cch_organizer::write_interest_dividends_to_table(const std::string& form_id
     log_writing(form_document_name, "dataframe_interest_dividends");
     const auto fields = cch::read_section_fields(form_mapping_, form_document_name, mapping_path_,
                                                  field_type_rule::optional);
-    std::optional<std::string> marker;
-    std::optional<std::string> name;
-    for (const section_field& field : fields) {
-        if (field.field_name == "TSJ") {
-            marker = text_of(dic_text, field);
-        } else if (starts_with(field.field_name, "1099")) {
-            name = text_of(dic_text, field);
-        }
-        if (name && !name->empty()) {
-            tables_.dataframe_interest_dividends.append_row({{"Section", form_id},
-                                                             {"Type", field.field_name},
-                                                             {"TSJ", marker},
-                                                             {"Source Name", name}});
-            marker.reset();
-            name.reset();
-        }
-    }
+    append_marker_name_pairs(tables_.dataframe_interest_dividends, form_id, fields, dic_text,
+                             [](const std::string& name) { return starts_with(name, "1099"); });
 }
 
 // A broker's name and account number, in either order, make one item named
