@@ -17,16 +17,9 @@
 #include "organizer_foundations/mapping_file.hpp"
 #include "organizer_foundations/program_location.hpp"
 #include "organizer_foundations/table.hpp"
-#include "support/temporary_directory.hpp"
+#include "support/reader_case.hpp"
 
 namespace sorvanta::testing {
-
-// Records page progress instead of showing it.
-class recorded_progress : public progress_display {
-public:
-    void show_status_text(const std::string& text) override { texts.push_back(text); }
-    std::vector<std::string> texts;
-};
 
 // {"field_name": name, "Label": {...}} with an optional "field_type".
 inline mapping_document mapped_field(const std::string& name, double x, double y,
@@ -85,19 +78,13 @@ inline std::vector<mapping_document> column(const std::vector<std::string>& name
 // The case's folder: the mapping file, the organizers and the reader.
 class cch_case {
 public:
-    explicit cch_case(mapping_document mapping) : mapping_(std::move(mapping)) {
-        std::filesystem::create_directories(mapping_folder());
-        write_file(mapping_folder() / "cch.json", mapping_.dump(2));
-        set_mapping_directory(mapping_folder());
-    }
-    ~cch_case() { set_mapping_directory(program_directory() / "mappings"); }
-    cch_case(const cch_case&) = delete;
-    cch_case& operator=(const cch_case&) = delete;
+    explicit cch_case(mapping_document mapping)
+        : mapping_(std::move(mapping)), folder_("cch.json", mapping_) {}
 
     const mapping_document& mapping() const { return mapping_; }
-    std::filesystem::path mapping_folder() const { return folder_.path() / "mappings"; }
-    std::filesystem::path mapping_path() const { return mapping_folder() / "cch.json"; }
-    std::string organizer_location() const { return folder_.location(); }
+    std::filesystem::path mapping_folder() const { return folder_.mapping_folder(); }
+    std::filesystem::path mapping_path() const { return folder_.mapping_path(); }
+    std::string organizer_location() const { return folder_.organizer_location(); }
 
     // Writes the organizer: the pages laid out by the case's mapping.
     void write_organizer(const std::string& file_name,
@@ -138,13 +125,8 @@ public:
     recorded_progress progress;
 
 private:
-    static void write_file(const std::filesystem::path& file, const std::string& content) {
-        std::ofstream out(file, std::ios::binary);
-        out << content;
-    }
-
-    temporary_directory folder_;
     mapping_document mapping_;
+    mapping_case_folder folder_;
     std::unique_ptr<cch_organizer> reader_;
 };
 
@@ -161,25 +143,5 @@ inline samples::cch_page page_of(const std::string& form_id,
                                  std::vector<samples::field_text> texts) {
     return samples::cch_page{form_id, std::move(texts), {}, false};
 }
-
-// Compares a table with the expected rows cell by cell and reports the first
-// difference by row and column.
-inline void expect_rows(const table& actual, const std::vector<std::vector<cell>>& expected) {
-    ASSERT_EQ(actual.row_count(), expected.size()) << actual.to_text();
-    for (std::size_t row = 0; row < expected.size(); ++row) {
-        ASSERT_EQ(actual.row(row).size(), expected[row].size()) << "row " << row;
-        for (std::size_t column = 0; column < expected[row].size(); ++column) {
-            if (!(actual.row(row)[column] == expected[row][column])) {
-                ADD_FAILURE() << "row " << row << ", column \"" << actual.columns()[column]
-                              << "\" differs\n"
-                              << actual.to_text();
-                return;
-            }
-        }
-    }
-}
-
-// An absent cell, for expected rows.
-inline const cell absent{};
 
 }  // namespace sorvanta::testing

@@ -218,9 +218,44 @@ TEST(cch_item_writers, a_malformed_section_fails_naming_the_file_the_section_and
         mapping_document mapping;
         mapping["Broken"] = row.section;
         cch_case organizer(mapping);
-        cch_organizer& reader = organizer.read({page_of(row.form_id, {})});
         try {
-            reader.process_document_from_organizer();
+            // A field without a name is refused when the mapping is loaded,
+            // the others when their page is harvested.
+            organizer.read({page_of(row.form_id, {})}).process_document_from_organizer();
+            ADD_FAILURE() << "no error";
+        } catch (const input_error& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      organizer.mapping_path().generic_string() + ": " + row.problem);
+        }
+    }
+}
+
+// What the reader steers by is checked when the mapping is loaded, before
+// any page is read, so that no page is passed over without a word.
+TEST(cch_item_writers, a_section_without_a_text_form_label_is_refused_at_construction) {
+    struct fault_case {
+        const char* description;
+        mapping_document section;
+        std::string problem;
+    };
+    mapping_document without_label = mapped_section("3A", true, pairs("W2", 1));
+    without_label.erase("form_label");
+    mapping_document number_label = mapped_section("3A", true, pairs("W2", 1));
+    number_label["form_label"] = 3;
+    const std::vector<fault_case> cases = {
+        {"no form_label", without_label, "section \"Broken\" has no \"form_label\""},
+        {"a number as form_label", number_label,
+         "section \"Broken\": \"form_label\" is not a text"},
+        {"a section that is not an object", "3A", "section \"Broken\" is not an object"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.description);
+        mapping_document mapping;
+        mapping["Broken"] = row.section;
+        cch_case organizer(mapping);
+        organizer.write_organizer("2024 X318 Smith.pdf", {});
+        try {
+            organizer.open("2024 X318 Smith.pdf");
             ADD_FAILURE() << "no error";
         } catch (const input_error& error) {
             EXPECT_EQ(std::string(error.what()),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "organizer_foundations/input_error.hpp"
+#include "organizer_foundations/mapping_fields.hpp"
 #include "organizer_foundations/program_location.hpp"
 #include "support/temporary_directory.hpp"
 
@@ -63,6 +64,44 @@ TEST(mapping_file, truthiness_follows_json_values) {
     for (const auto& [json_text, truth] : cases) {
         SCOPED_TRACE(json_text);
         EXPECT_EQ(is_truthy(mapping_document::parse(json_text)), truth);
+    }
+}
+
+TEST(mapping_file, sections_are_checked_for_what_a_reader_steers_by) {
+    struct shape_case {
+        const char* mapping;
+        std::string problem;  // empty: accepted
+    };
+    const std::vector<shape_case> cases = {
+        {R"({"W2": {"form_label": "S_INC.LD", "fields": [{"field_name": "Employer",
+             "field_id": "EMP"}]}})",
+         ""},
+        {R"({"W2": {"form_label": "S_INC.LD"}})", ""},
+        {R"({"W2": {"fields": []}})", "section \"W2\" has no \"form_label\""},
+        {R"({"W2": {"form_label": null}})", "section \"W2\": \"form_label\" is not a text"},
+        {R"({"W2": {"form_label": "x", "fields": {}}})",
+         "section \"W2\": \"fields\" is not a list of fields"},
+        {R"({"W2": {"form_label": "x", "fields": [{"field_id": "EMP"}]}})",
+         "section \"W2\", field 1 has no text \"field_name\""},
+        {R"({"W2": {"form_label": "x", "fields": [{"field_name": "Employer"}]}})",
+         "section \"W2\", field \"Employer\" has no \"field_id\""},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.mapping);
+        const auto check = [&] {
+            check_mapping_sections(mapping_document::parse(row.mapping), "drake.json", "form_label",
+                                   {"field_id"});
+        };
+        if (row.problem.empty()) {
+            EXPECT_NO_THROW(check());
+            continue;
+        }
+        try {
+            check();
+            ADD_FAILURE() << "accepted";
+        } catch (const input_error& error) {
+            EXPECT_EQ(std::string(error.what()), "drake.json: " + row.problem);
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "organizer_foundations/document_texts.hpp"
+
 namespace sorvanta {
 namespace {
 
@@ -76,6 +78,71 @@ TEST(reader_contract, page_rule) {
     EXPECT_FALSE(page_is_harvested(mapping, "25 p2", {}));
     EXPECT_EQ(first_section_with_label(mapping, "14A"), "Taxes optional");
     EXPECT_FALSE(first_section_with_label(mapping, "99").has_value());
+}
+
+TEST(reader_contract, document_texts_of_a_table) {
+    table entries({"Type", "Name"});
+    entries.append_row({"1099INT", "First Bank"});
+    entries.append_row({"1099DIV", ""});
+    entries.append_row({"", cell()});
+    entries.append_row({"1099R", " "});
+    struct text_case {
+        const char* description;
+        document_text_form form;
+        std::vector<std::string> expected;
+    };
+    const std::vector<text_case> cases = {
+        {"label from the row",
+         {.label_column = "Type", .source_column = "Name"},
+         {"1099INT| First Bank", "1099DIV| ", "| ", "1099R|  "}},
+        {"fixed label and another separator",
+         {.label = "K-1", .separator = ": ", .source_column = "Name"},
+         {"K-1: First Bank", "K-1: ", "K-1: ", "K-1:  "}},
+        {"fixed text before the row's label",
+         {.label = "Deductions - ", .label_column = "Type", .source_column = "Name"},
+         {"Deductions - 1099INT| First Bank", "Deductions - 1099DIV| ", "Deductions - | ",
+          "Deductions - 1099R|  "}},
+        {"only rows with a source: blanks count, empty and absent do not",
+         {.label_column = "Type", .source_column = "Name", .only_rows_with_source = true},
+         {"1099INT| First Bank", "1099R|  "}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.description);
+        EXPECT_EQ(document_texts_of(entries, row.form), row.expected);
+    }
+    EXPECT_THROW(document_texts_of(entries, {.source_column = "Missing"}), table_error);
+}
+
+TEST(reader_contract, people_come_from_the_first_row_of_each_item) {
+    table form_info({"Item Description", "Prior Year"});
+    form_info.append_row({"TP First", "Ann"});
+    form_info.append_row({"TP First", "Later"});
+    form_info.append_row({"SP Email", ""});
+    export_identity identity;
+    take_people_from_form_info(identity, form_info, "Item Description", "Prior Year",
+                               {.taxpayer_first_name = "TP First",
+                                .taxpayer_last_name = "TP Last",
+                                .taxpayer_email = "TP Email",
+                                .spouse_first_name = "SP First",
+                                .spouse_last_name = "SP Last",
+                                .spouse_email = "SP Email"});
+    EXPECT_EQ(identity.taxpayer_first_name, cell("Ann"));
+    EXPECT_TRUE(identity.taxpayer_last_name.is_absent());
+    EXPECT_TRUE(identity.taxpayer_email.is_absent());
+    EXPECT_EQ(identity.spouse_email, cell(""));
+}
+
+TEST(reader_contract, page_loop_shows_progress_before_each_page) {
+    struct recorded : progress_display {
+        void show_status_text(const std::string& text) override { events.push_back(text); }
+        std::vector<std::string> events;
+    } progress;
+    process_pages_with_progress(progress, "Smith", 2, [&](int page_index) {
+        progress.events.push_back("page " + std::to_string(page_index));
+    });
+    EXPECT_EQ(progress.events,
+              (std::vector<std::string>{"Org: Smith | Processing page 1 of 2", "page 0",
+                                        "Org: Smith | Processing page 2 of 2", "page 1"}));
 }
 
 }  // namespace

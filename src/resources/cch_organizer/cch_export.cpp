@@ -6,6 +6,7 @@
 
 #include "cch_logging.hpp"
 #include "cch_organizer.hpp"
+#include "organizer_foundations/document_texts.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 
 namespace sorvanta {
@@ -24,34 +25,14 @@ struct document_text {
     std::string text;
 };
 
-std::string text_of(const table::row_type& row, std::size_t column) {
-    return row[column].text_form();
-}
-
-// Appends "{prefix}{label column}{separator}{source column}" for every row.
-// An absent value reads as the empty text (a schedule section without a
-// name field still asks for its document).
+// Adds the texts of the table's rows, each with its row's "Section", which
+// orders the documents.
 void add_document_texts(std::vector<document_text>& documents, const table& entries,
-                        std::string_view prefix, std::string_view label_column,
-                        std::string_view separator, std::string_view source_column) {
+                        const document_text_form& form) {
+    const std::vector<std::string> texts = document_texts_of(entries, form);
     const std::size_t section = entries.column_index("Section");
-    const std::size_t label = entries.column_index(label_column);
-    const std::size_t source = entries.column_index(source_column);
-    for (const auto& row : entries.rows()) {
-        documents.push_back({text_of(row, section), std::string(prefix) + text_of(row, label) +
-                                                        std::string(separator) +
-                                                        text_of(row, source)});
-    }
-}
-
-// Appends "{label}| {source column}" for every row.
-void add_document_texts(std::vector<document_text>& documents, const table& entries,
-                        std::string_view label, std::string_view source_column) {
-    const std::size_t section = entries.column_index("Section");
-    const std::size_t source = entries.column_index(source_column);
-    for (const auto& row : entries.rows()) {
-        documents.push_back(
-            {text_of(row, section), std::string(label) + "| " + text_of(row, source)});
+    for (std::size_t row = 0; row < texts.size(); ++row) {
+        documents.push_back({entries.row(row)[section].text_form(), texts[row]});
     }
 }
 
@@ -123,27 +104,6 @@ bool document_less(const document_text& left, const document_text& right) {
     return left.text < right.text;
 }
 
-// The "Prior Year" text of the first form info row for the item; absent
-// when the "3" page was not harvested or its section lacks the item.
-cell form_info_value(const table& form_info, std::string_view item_name) {
-    const std::size_t description = form_info.column_index("Item Description");
-    const std::size_t prior_year = form_info.column_index("Prior Year");
-    for (const auto& row : form_info.rows()) {
-        if (row[description].is_text() && row[description].text() == item_name) {
-            return row[prior_year];
-        }
-    }
-    return cell();
-}
-
-void log_lines(const logging::logger& logger, const std::string& text) {
-    for (const std::string& line : split(text, "\n")) {
-        if (!line.empty()) {
-            logger.debug(line);
-        }
-    }
-}
-
 }  // namespace
 
 void cch_organizer::remove_rows_with_empty_values() {
@@ -202,25 +162,37 @@ table cch_organizer::roll_up_data(table data, std::string_view blank_column,
 
 std::vector<std::string> cch_organizer::document_texts() const {
     std::vector<document_text> documents;
-    add_document_texts(documents, tables_.dataframe_k1, "", "Type", ": ", "Name of Entity");
-    add_document_texts(documents, tables_.dataframe_wages_pension_gambling, "", "Type", "| ",
-                       "Source Name");
-    add_document_texts(documents, tables_.dataframe_interest_dividends, "", "Type", "| ",
-                       "Source Name");
-    add_document_texts(documents, tables_.dataframe_schedule_c, "Business", "Entity Description");
-    add_document_texts(documents, tables_.dataframe_schedule_e, "Rent & Royalties",
-                       "Description of Property");
-    add_document_texts(documents, tables_.dataframe_schedule_f, "Farm", "Principal Product");
-    add_document_texts(documents, tables_.dataframe_brokerage_statement, "Brokerage 1099",
-                       "Source Name");
-    add_document_texts(documents, tables_.dataframe_deductions, "Deductions - ", "Type", "| ",
-                       "Source Name");
-    add_document_texts(documents, tables_.dataframe_tax_payments, "Estimate Payment", "Name");
+    add_document_texts(
+        documents, tables_.dataframe_k1,
+        {.label_column = "Type", .separator = ": ", .source_column = "Name of Entity"});
+    add_document_texts(documents, tables_.dataframe_wages_pension_gambling,
+                       {.label_column = "Type", .source_column = "Source Name"});
+    add_document_texts(documents, tables_.dataframe_interest_dividends,
+                       {.label_column = "Type", .source_column = "Source Name"});
+    add_document_texts(documents, tables_.dataframe_schedule_c,
+                       {.label = "Business", .source_column = "Entity Description"});
+    add_document_texts(documents, tables_.dataframe_schedule_e,
+                       {.label = "Rent & Royalties", .source_column = "Description of Property"});
+    add_document_texts(documents, tables_.dataframe_schedule_f,
+                       {.label = "Farm", .source_column = "Principal Product"});
+    add_document_texts(documents, tables_.dataframe_brokerage_statement,
+                       {.label = "Brokerage 1099", .source_column = "Source Name"});
+    add_document_texts(
+        documents, tables_.dataframe_deductions,
+        {.label = "Deductions - ", .label_column = "Type", .source_column = "Source Name"});
+    add_document_texts(documents, tables_.dataframe_tax_payments,
+                       {.label = "Estimate Payment", .source_column = "Name"});
     // The type belongs to the source here: "Misc Income| {Type} {Source Name}".
-    add_document_texts(documents, tables_.dataframe_misc_income, "Misc Income| ", "Type", " ",
-                       "Source Name");
-    add_document_texts(documents, tables_.dataframe_misc_items, "Misc Items| ", "Type", " ",
-                       "Source Name");
+    add_document_texts(documents, tables_.dataframe_misc_income,
+                       {.label = "Misc Income| ",
+                        .label_column = "Type",
+                        .separator = " ",
+                        .source_column = "Source Name"});
+    add_document_texts(documents, tables_.dataframe_misc_items,
+                       {.label = "Misc Items| ",
+                        .label_column = "Type",
+                        .separator = " ",
+                        .source_column = "Source Name"});
     // The placeholder comes from field names of the mapping file, which
     // become the rows' types.
     if (year_) {
@@ -239,16 +211,17 @@ std::vector<std::string> cch_organizer::document_texts() const {
 
 table cch_organizer::create_export_dataframe(bool single_row, bool suppress_doc_label) {
     cch::module_logger().info("Creating export dataframe");
-    const table& form_info = tables_.dataframe_form_info;
     export_identity identity;
     identity.client_number = cell(client_number_);
     identity.file_name_without_extension = file_name_without_extension_;
-    identity.taxpayer_first_name = form_info_value(form_info, "TP First name and initial");
-    identity.taxpayer_last_name = form_info_value(form_info, "TP Last name");
-    identity.taxpayer_email = form_info_value(form_info, "TP E-mail address");
-    identity.spouse_first_name = form_info_value(form_info, "SP First name and initial");
-    identity.spouse_last_name = form_info_value(form_info, "SP Last name");
-    identity.spouse_email = form_info_value(form_info, "SP E-mail address");
+    take_people_from_form_info(identity, tables_.dataframe_form_info, "Item Description",
+                               "Prior Year",
+                               {.taxpayer_first_name = "TP First name and initial",
+                                .taxpayer_last_name = "TP Last name",
+                                .taxpayer_email = "TP E-mail address",
+                                .spouse_first_name = "SP First name and initial",
+                                .spouse_last_name = "SP Last name",
+                                .spouse_email = "SP E-mail address"});
 
     tables_.dataframe_wages_pension_gambling =
         roll_up_data(tables_.dataframe_wages_pension_gambling, "TSJ", "Source Name");
@@ -268,39 +241,26 @@ table cch_organizer::create_export_dataframe(bool single_row, bool suppress_doc_
 }
 
 void cch_organizer::print_all_data_in_self() const {
-    const logging::logger& logger = cch::module_logger();
-    if (!logger.is_enabled_for(logging::level::debug)) {
-        return;
-    }
-    const std::string rule(45, '+');
-    const auto value_line = [](std::string_view name, const std::optional<std::string>& value) {
-        return std::string(name) + " = " + (value ? *value : "None");
-    };
-    logger.debug("All data of the CCH organizer");
-    logger.debug(rule);
-    logger.debug(value_line("file_name_without_extension", file_name_without_extension_));
-    logger.debug(value_line("client_number", client_number_));
-    logger.debug(value_line("client_name", client_name_));
-    logger.debug(value_line("year", year_));
-    const std::pair<const char*, const table*> tables_in_order[] = {
-        {"dataframe_form_info", &tables_.dataframe_form_info},
-        {"dataframe_schedule_e", &tables_.dataframe_schedule_e},
-        {"dataframe_k1", &tables_.dataframe_k1},
-        {"dataframe_schedule_c", &tables_.dataframe_schedule_c},
-        {"dataframe_schedule_f", &tables_.dataframe_schedule_f},
-        {"dataframe_wages_pension_gambling", &tables_.dataframe_wages_pension_gambling},
-        {"dataframe_interest_dividends", &tables_.dataframe_interest_dividends},
-        {"dataframe_brokerage_statement", &tables_.dataframe_brokerage_statement},
-        {"dataframe_deductions", &tables_.dataframe_deductions},
-        {"dataframe_misc_items", &tables_.dataframe_misc_items},
-        {"dataframe_tax_payments", &tables_.dataframe_tax_payments},
-        {"dataframe_misc_income", &tables_.dataframe_misc_income},
-    };
-    for (const auto& [name, entries] : tables_in_order) {
-        logger.debug(name);
-        log_lines(logger, entries->to_text());
-    }
-    logger.debug(rule);
+    write_debug_dump(
+        cch::module_logger(), "All data of the CCH organizer",
+        {{"file_name_without_extension", file_name_without_extension_},
+         {"client_number", client_number_},
+         {"client_name", client_name_},
+         {"year", year_}},
+        {
+            {"dataframe_form_info", &tables_.dataframe_form_info},
+            {"dataframe_schedule_e", &tables_.dataframe_schedule_e},
+            {"dataframe_k1", &tables_.dataframe_k1},
+            {"dataframe_schedule_c", &tables_.dataframe_schedule_c},
+            {"dataframe_schedule_f", &tables_.dataframe_schedule_f},
+            {"dataframe_wages_pension_gambling", &tables_.dataframe_wages_pension_gambling},
+            {"dataframe_interest_dividends", &tables_.dataframe_interest_dividends},
+            {"dataframe_brokerage_statement", &tables_.dataframe_brokerage_statement},
+            {"dataframe_deductions", &tables_.dataframe_deductions},
+            {"dataframe_misc_items", &tables_.dataframe_misc_items},
+            {"dataframe_tax_payments", &tables_.dataframe_tax_payments},
+            {"dataframe_misc_income", &tables_.dataframe_misc_income},
+        });
 }
 
 }  // namespace sorvanta

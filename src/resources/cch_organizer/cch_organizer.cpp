@@ -1,12 +1,11 @@
 // Construction, identification, page recognition and the page loop.
 #include "cch_organizer.hpp"
 
-#include <algorithm>
 #include <array>
-#include <filesystem>
 #include <utility>
 
 #include "cch_logging.hpp"
+#include "organizer_foundations/mapping_fields.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 
 namespace sorvanta {
@@ -53,16 +52,6 @@ std::string without_first_character(std::string_view text) {
     return std::string(text.substr(utf8_prefix_length(text, 1)));
 }
 
-// The mapping file as messages name it: UTF-8, with forward slashes.
-std::string shown_path(const std::filesystem::path& path) {
-    const std::u8string text = path.generic_u8string();
-    return std::string(text.begin(), text.end());
-}
-
-std::string absent_as_none(const std::optional<std::string>& value) {
-    return value ? *value : "None";
-}
-
 }  // namespace
 
 cch_entry_tables cch_entry_tables::empty() {
@@ -91,10 +80,11 @@ cch_organizer::cch_organizer(progress_display& parent, std::string pdf_file,
     : parent_(parent),
       pdf_file_(std::move(pdf_file)),
       doc_(organizer_file_path + pdf_file_),
-      mapping_path_(shown_path(mapping_directory() / mapping_file_name)),
+      mapping_path_(shown_mapping_path(mapping_file_name)),
       form_mapping_(load_mapping_file(mapping_file_name)),
       selected_form_ids_(selected_form_ids(select_pages_from_checkbox_list)),
       tables_(cch_entry_tables::empty()) {
+    check_mapping_sections(form_mapping_, mapping_path_, "form_label");
     identification found = set_client_name_id_year();
     client_name_ = std::move(found.client_name);
     client_number_ = std::move(found.client_number);
@@ -181,12 +171,9 @@ std::string cch_organizer::get_data_at_bbox_coordinates(const page_text_dictiona
 }
 
 void cch_organizer::process_document_from_organizer() {
-    const int page_count = doc_.page_count();
-    for (int page_index = 0; page_index < page_count; ++page_index) {
-        parent_.show_status_text(
-            page_progress_text(file_name_without_extension_, page_index + 1, page_count));
-        process_page_from_organizer(page_index);
-    }
+    process_pages_with_progress(
+        parent_, file_name_without_extension_, doc_.page_count(),
+        [this](int page_index) { process_page_from_organizer(page_index); });
 }
 
 void cch_organizer::process_page_from_organizer(int page_num) {
@@ -214,11 +201,7 @@ void cch_organizer::process_page_from_organizer(int page_num) {
 }
 
 const cch_organizer::item_writer* cch_organizer::writer_for_form_id(std::string_view form_id) {
-    struct dispatch_entry {
-        std::string_view form_id;
-        item_writer writer;
-    };
-    static constexpr std::array<dispatch_entry, 19> dispatch_table{{
+    static constexpr std::array<page_dispatch_entry<item_writer>, 19> dispatch_table{{
         {"3", &cch_organizer::write_info_to_table},
         {"3A", &cch_organizer::write_wages_to_table},
         {"5A", &cch_organizer::write_interest_dividends_to_table},
@@ -239,10 +222,7 @@ const cch_organizer::item_writer* cch_organizer::writer_for_form_id(std::string_
         {"20", &cch_organizer::write_tax_payments},
         {"20A", &cch_organizer::write_tax_payments},
     }};
-    const auto found =
-        std::find_if(dispatch_table.begin(), dispatch_table.end(),
-                     [form_id](const dispatch_entry& entry) { return entry.form_id == form_id; });
-    return found == dispatch_table.end() ? nullptr : &found->writer;
+    return find_page_writer(dispatch_table, form_id);
 }
 
 }  // namespace sorvanta

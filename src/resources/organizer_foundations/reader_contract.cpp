@@ -13,6 +13,54 @@ std::string page_progress_text(std::string_view file_name_without_extension, int
            std::to_string(page_number) + " of " + std::to_string(page_count);
 }
 
+void process_pages_with_progress(progress_display& parent,
+                                 std::string_view file_name_without_extension, int page_count,
+                                 const std::function<void(int page_index)>& process_page) {
+    for (int page_index = 0; page_index < page_count; ++page_index) {
+        parent.show_status_text(
+            page_progress_text(file_name_without_extension, page_index + 1, page_count));
+        process_page(page_index);
+    }
+}
+
+namespace {
+
+cell first_value_where(const table& entries, std::size_t item_column, std::size_t value_column,
+                       std::string_view item) {
+    for (const auto& row : entries.rows()) {
+        if (row[item_column].is_text() && row[item_column].text() == item) {
+            return row[value_column];
+        }
+    }
+    return cell();
+}
+
+void log_lines(const logging::logger& logger, const std::string& text) {
+    for (const std::string& line : split(text, "\n")) {
+        if (!line.empty()) {
+            logger.debug(line);
+        }
+    }
+}
+
+}  // namespace
+
+void take_people_from_form_info(export_identity& identity, const table& form_info,
+                                std::string_view item_column, std::string_view value_column,
+                                const people_item_names& items) {
+    const std::size_t item = form_info.column_index(item_column);
+    const std::size_t value = form_info.column_index(value_column);
+    const auto value_of = [&](std::string_view name) {
+        return first_value_where(form_info, item, value, name);
+    };
+    identity.taxpayer_first_name = value_of(items.taxpayer_first_name);
+    identity.taxpayer_last_name = value_of(items.taxpayer_last_name);
+    identity.taxpayer_email = value_of(items.taxpayer_email);
+    identity.spouse_first_name = value_of(items.spouse_first_name);
+    identity.spouse_last_name = value_of(items.spouse_last_name);
+    identity.spouse_email = value_of(items.spouse_email);
+}
+
 std::string apply_label_treatment(std::string_view document_text, bool suppress_doc_label,
                                   label_style style) {
     if (suppress_doc_label) {
@@ -107,6 +155,29 @@ std::optional<std::string> first_section_with_label(const mapping_document& mapp
         }
     }
     return std::nullopt;
+}
+
+std::string absent_as_none(const std::optional<std::string>& value) {
+    return value ? *value : "None";
+}
+
+void write_debug_dump(const logging::logger& logger, std::string_view heading,
+                      const std::vector<dump_value>& values,
+                      const std::vector<dump_table>& tables) {
+    if (!logger.is_enabled_for(logging::level::debug)) {
+        return;
+    }
+    const std::string rule(45, '+');
+    logger.debug(heading);
+    logger.debug(rule);
+    for (const auto& [name, value] : values) {
+        logger.debug(std::string(name) + " = " + absent_as_none(value));
+    }
+    for (const auto& [name, entries] : tables) {
+        logger.debug(name);
+        log_lines(logger, entries->to_text());
+    }
+    logger.debug(rule);
 }
 
 }  // namespace sorvanta

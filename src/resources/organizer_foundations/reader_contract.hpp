@@ -1,13 +1,21 @@
 // What the four organizer readers share with the processing run: the handle
-// through which they show page progress, the export row layout, the label
-// treatment of document texts, and the page rule.
+// through which they show page progress, the page loop, the page rule and
+// the page dispatch lookup, the export row layout with the people of the
+// form information table, the label treatment of document texts, and the
+// debug dump.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "logging.hpp"
 #include "mapping_file.hpp"
 #include "table.hpp"
 
@@ -25,6 +33,32 @@ public:
 // "Org: {file name without extension} | Processing page {n} of {N}".
 std::string page_progress_text(std::string_view file_name_without_extension, int page_number,
                                int page_count);
+
+// The page loop of process_document_from_organizer: for each page index from
+// 0, shows the page progress text through parent, then calls process_page
+// with the index.
+void process_pages_with_progress(progress_display& parent,
+                                 std::string_view file_name_without_extension, int page_count,
+                                 const std::function<void(int page_index)>& process_page);
+
+// One row of a reader's page dispatch table: the form id and the item writer
+// that harvests such a page (a pointer to a member of the reader).
+template <class Writer>
+struct page_dispatch_entry {
+    std::string_view form_id;
+    Writer writer;
+};
+
+// The writer of the entry whose form id equals form_id exactly; nullptr when
+// the table has none.
+template <class Writer, std::size_t entry_count>
+const Writer* find_page_writer(const std::array<page_dispatch_entry<Writer>, entry_count>& table,
+                               std::string_view form_id) {
+    const auto found = std::find_if(table.begin(), table.end(), [form_id](const auto& entry) {
+        return entry.form_id == form_id;
+    });
+    return found == table.end() ? nullptr : &found->writer;
+}
 
 // The nine export columns, in order. The Drake reader writes the first one as
 // "Client Counter".
@@ -47,6 +81,24 @@ struct export_identity {
     cell spouse_last_name;
     cell spouse_email;
 };
+
+// The item descriptions of a form information table that give columns 3 to
+// 8 of the export rows.
+struct people_item_names {
+    std::string_view taxpayer_first_name;
+    std::string_view taxpayer_last_name;
+    std::string_view taxpayer_email;
+    std::string_view spouse_first_name;
+    std::string_view spouse_last_name;
+    std::string_view spouse_email;
+};
+
+// Fills columns 3 to 8 of identity: for each item, the value_column cell of
+// the first row of form_info whose item_column is exactly that text; absent
+// when no row is.
+void take_people_from_form_info(export_identity& identity, const table& form_info,
+                                std::string_view item_column, std::string_view value_column,
+                                const people_item_names& items);
 
 enum class label_style {
     // Drake, CCH and Lacerte: every "|" becomes ":".
@@ -84,5 +136,21 @@ bool page_is_harvested(const mapping_document& mapping, std::string_view form_id
 std::optional<std::string> first_section_with_label(const mapping_document& mapping,
                                                     std::string_view form_id,
                                                     std::string_view label_key = "form_label");
+
+// An optional value as log lines and the debug dump show it: the text, or
+// "None" when it is absent.
+std::string absent_as_none(const std::optional<std::string>& value);
+
+// A named value of the debug dump ("year = 2024").
+using dump_value = std::pair<std::string_view, std::optional<std::string>>;
+// A named entry table of the debug dump.
+using dump_table = std::pair<std::string_view, const table*>;
+
+// print_all_data_in_self: at debug level through logger, the heading, a rule
+// of 45 plus signs, "{name} = {value}" per value, each table's name and its
+// text form line by line, and the rule again. Writes nothing when the logger
+// is not enabled for debug.
+void write_debug_dump(const logging::logger& logger, std::string_view heading,
+                      const std::vector<dump_value>& values, const std::vector<dump_table>& tables);
 
 }  // namespace sorvanta

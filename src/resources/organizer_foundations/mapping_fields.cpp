@@ -1,0 +1,123 @@
+#include "mapping_fields.hpp"
+
+#include "input_error.hpp"
+
+namespace sorvanta {
+namespace {
+
+std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+std::string numbered_field_place(std::string_view section_key, std::size_t field_number) {
+    return section_place(section_key) + ", field " + std::to_string(field_number);
+}
+
+void check_field(const mapping_document& field, std::size_t field_number,
+                 std::string_view section_key, std::string_view mapping_path,
+                 std::initializer_list<std::string_view> field_keys) {
+    const std::string field_name = field_name_of(field, field_number, section_key, mapping_path);
+    for (const std::string_view key : field_keys) {
+        if (!field.contains(std::string(key))) {
+            throw input_error(std::string(mapping_path),
+                              field_place(section_key, field_name) + " has no " + quoted(key));
+        }
+    }
+}
+
+}  // namespace
+
+std::string section_place(std::string_view section_key) {
+    return "section " + quoted(section_key);
+}
+
+std::string field_place(std::string_view section_key, std::string_view field_name) {
+    return section_place(section_key) + ", field " + quoted(field_name);
+}
+
+std::string shown_mapping_path(std::string_view mapping_file_name) {
+    const std::u8string text = (mapping_directory() / mapping_file_name).generic_u8string();
+    return std::string(text.begin(), text.end());
+}
+
+const mapping_document* find_section_fields(const mapping_document& mapping,
+                                            std::string_view section_key,
+                                            std::string_view mapping_path) {
+    const auto section = mapping.find(std::string(section_key));
+    if (section == mapping.end() || !section->is_object()) {
+        throw input_error(std::string(mapping_path), "there is no " + section_place(section_key));
+    }
+    const auto fields = section->find("fields");
+    if (fields == section->end()) {
+        return nullptr;
+    }
+    if (!fields->is_array()) {
+        throw input_error(std::string(mapping_path),
+                          section_place(section_key) + ": \"fields\" is not a list of fields");
+    }
+    return &*fields;
+}
+
+const mapping_document& section_fields(const mapping_document& mapping,
+                                       std::string_view section_key,
+                                       std::string_view mapping_path) {
+    const mapping_document* fields = find_section_fields(mapping, section_key, mapping_path);
+    if (fields == nullptr) {
+        throw input_error(std::string(mapping_path),
+                          section_place(section_key) + " has no \"fields\"");
+    }
+    return *fields;
+}
+
+std::string field_name_of(const mapping_document& field, std::size_t field_number,
+                          std::string_view section_key, std::string_view mapping_path) {
+    if (!field.is_object()) {
+        throw input_error(std::string(mapping_path),
+                          numbered_field_place(section_key, field_number) + " is not an object");
+    }
+    std::optional<std::string> name = optional_text_member(field, "field_name");
+    if (!name) {
+        throw input_error(
+            std::string(mapping_path),
+            numbered_field_place(section_key, field_number) + " has no text \"field_name\"");
+    }
+    return *name;
+}
+
+std::optional<std::string> optional_text_member(const mapping_document& object,
+                                                std::string_view key) {
+    const auto member = object.find(std::string(key));
+    if (member == object.end() || !member->is_string()) {
+        return std::nullopt;
+    }
+    return member->get<std::string>();
+}
+
+void check_mapping_sections(const mapping_document& mapping, std::string_view mapping_path,
+                            std::string_view label_key,
+                            std::initializer_list<std::string_view> field_keys) {
+    for (const auto& [section_key, section] : mapping.items()) {
+        if (!section.is_object()) {
+            throw input_error(std::string(mapping_path),
+                              section_place(section_key) + " is not an object");
+        }
+        const auto label = section.find(std::string(label_key));
+        if (label == section.end()) {
+            throw input_error(std::string(mapping_path),
+                              section_place(section_key) + " has no " + quoted(label_key));
+        }
+        if (!label->is_string()) {
+            throw input_error(std::string(mapping_path), section_place(section_key) + ": " +
+                                                             quoted(label_key) + " is not a text");
+        }
+        const mapping_document* fields = find_section_fields(mapping, section_key, mapping_path);
+        if (fields == nullptr) {
+            continue;
+        }
+        for (std::size_t i = 0; i < fields->size(); ++i) {
+            check_field((*fields)[i], i + 1, section_key, mapping_path, field_keys);
+        }
+    }
+}
+
+}  // namespace sorvanta

@@ -1,0 +1,79 @@
+// What every reader's tests share: a case folder whose "mappings" folder the
+// readers are pointed at, recorded page progress, and the comparison of a
+// table with expected rows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "organizer_foundations/mapping_file.hpp"
+#include "organizer_foundations/program_location.hpp"
+#include "organizer_foundations/reader_contract.hpp"
+#include "organizer_foundations/table.hpp"
+#include "support/temporary_directory.hpp"
+
+namespace sorvanta::testing {
+
+// Records page progress instead of showing it.
+class recorded_progress : public progress_display {
+public:
+    void show_status_text(const std::string& text) override { texts.push_back(text); }
+    std::vector<std::string> texts;
+};
+
+// A folder for one case: the mapping file in its "mappings" folder, which the
+// readers load from while the case lives, and the organizers beside it.
+class mapping_case_folder {
+public:
+    mapping_case_folder(const std::string& mapping_file_name, const mapping_document& mapping)
+        : mapping_file_name_(mapping_file_name) {
+        std::filesystem::create_directories(mapping_folder());
+        write_mapping(mapping.dump(2));
+        set_mapping_directory(mapping_folder());
+    }
+    ~mapping_case_folder() { set_mapping_directory(program_directory() / "mappings"); }
+    mapping_case_folder(const mapping_case_folder&) = delete;
+    mapping_case_folder& operator=(const mapping_case_folder&) = delete;
+
+    std::filesystem::path mapping_folder() const { return folder_.path() / "mappings"; }
+    std::filesystem::path mapping_path() const { return mapping_folder() / mapping_file_name_; }
+    // The organizer folder as the run passes it, ending in "/".
+    std::string organizer_location() const { return folder_.location(); }
+    const std::filesystem::path& path() const { return folder_.path(); }
+
+    // Replaces the mapping file's text, for malformed mappings.
+    void write_mapping(const std::string& text) const {
+        std::ofstream out(mapping_path(), std::ios::binary);
+        out << text;
+    }
+
+private:
+    temporary_directory folder_;
+    std::string mapping_file_name_;
+};
+
+// Compares a table with the expected rows cell by cell and reports the first
+// difference by row and column.
+inline void expect_rows(const table& actual, const std::vector<std::vector<cell>>& expected) {
+    ASSERT_EQ(actual.row_count(), expected.size()) << actual.to_text();
+    for (std::size_t row = 0; row < expected.size(); ++row) {
+        ASSERT_EQ(actual.row(row).size(), expected[row].size()) << "row " << row;
+        for (std::size_t column = 0; column < expected[row].size(); ++column) {
+            if (!(actual.row(row)[column] == expected[row][column])) {
+                ADD_FAILURE() << "row " << row << ", column \"" << actual.columns()[column]
+                              << "\" differs\n"
+                              << actual.to_text();
+                return;
+            }
+        }
+    }
+}
+
+// An absent cell, for expected rows.
+inline const cell absent{};
+
+}  // namespace sorvanta::testing
