@@ -232,7 +232,7 @@ TEST(cch_item_writers, a_malformed_section_fails_naming_the_file_the_section_and
 
 // What the reader steers by is checked when the mapping is loaded, before
 // any page is read, so that no page is passed over without a word.
-TEST(cch_item_writers, a_section_without_a_text_form_label_is_refused_at_construction) {
+TEST(cch_item_writers, a_section_without_required_or_a_text_form_label_is_refused_at_construction) {
     struct fault_case {
         const char* description;
         mapping_document section;
@@ -242,11 +242,16 @@ TEST(cch_item_writers, a_section_without_a_text_form_label_is_refused_at_constru
     without_label.erase("form_label");
     mapping_document number_label = mapped_section("3A", true, pairs("W2", 1));
     number_label["form_label"] = 3;
+    mapping_document without_required = mapped_section("3A", true, pairs("W2", 1));
+    without_required.erase("required");
     const std::vector<fault_case> cases = {
         {"no form_label", without_label, "section \"Broken\" has no \"form_label\""},
         {"a number as form_label", number_label,
          "section \"Broken\": \"form_label\" is not a text"},
         {"a section that is not an object", "3A", "section \"Broken\" is not an object"},
+        {"no required: no page may be passed over for it", without_required,
+         "Required value for key 'Broken' does not exist in the mapping. Please make sure it is "
+         "added correctly to the json mappings files."},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.description);

@@ -72,18 +72,24 @@ TEST(mapping_file, sections_are_checked_for_what_a_reader_steers_by) {
         const char* mapping;
         std::string problem;  // empty: accepted
     };
+    const std::string missing_required =
+        "Required value for key 'W2' does not exist in the mapping. Please make sure it is "
+        "added correctly to the json mappings files.";
     const std::vector<shape_case> cases = {
-        {R"({"W2": {"form_label": "S_INC.LD", "fields": [{"field_name": "Employer",
-             "field_id": "EMP"}]}})",
+        {R"({"W2": {"required": true, "form_label": "S_INC.LD", "fields": [
+             {"field_name": "Employer", "field_id": "EMP"}]}})",
          ""},
-        {R"({"W2": {"form_label": "S_INC.LD"}})", ""},
-        {R"({"W2": {"fields": []}})", "section \"W2\" has no \"form_label\""},
-        {R"({"W2": {"form_label": null}})", "section \"W2\": \"form_label\" is not a text"},
-        {R"({"W2": {"form_label": "x", "fields": {}}})",
+        {R"({"W2": {"required": false, "form_label": "S_INC.LD"}})", ""},
+        {R"({"W2": {"form_label": "S_INC.LD"}})", missing_required},
+        {R"({"W2": {"required": null, "form_label": "S_INC.LD"}})", missing_required},
+        {R"({"W2": {"required": true, "fields": []}})", "section \"W2\" has no \"form_label\""},
+        {R"({"W2": {"required": true, "form_label": null}})",
+         "section \"W2\": \"form_label\" is not a text"},
+        {R"({"W2": {"required": true, "form_label": "x", "fields": {}}})",
          "section \"W2\": \"fields\" is not a list of fields"},
-        {R"({"W2": {"form_label": "x", "fields": [{"field_id": "EMP"}]}})",
+        {R"({"W2": {"required": true, "form_label": "x", "fields": [{"field_id": "EMP"}]}})",
          "section \"W2\", field 1 has no text \"field_name\""},
-        {R"({"W2": {"form_label": "x", "fields": [{"field_name": "Employer"}]}})",
+        {R"({"W2": {"required": true, "form_label": "x", "fields": [{"field_name": "Employer"}]}})",
          "section \"W2\", field \"Employer\" has no \"field_id\""},
     };
     for (const auto& row : cases) {

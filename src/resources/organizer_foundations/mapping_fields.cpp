@@ -1,6 +1,7 @@
 #include "mapping_fields.hpp"
 
 #include "input_error.hpp"
+#include "request_items.hpp"
 
 namespace sorvanta {
 namespace {
@@ -100,6 +101,10 @@ void check_mapping_sections(const mapping_document& mapping, std::string_view ma
         if (!section.is_object()) {
             throw input_error(std::string(mapping_path),
                               section_place(section_key) + " is not an object");
+        }
+        const auto required = section.find("required");
+        if (required == section.end() || required->is_null()) {
+            throw input_error(std::string(mapping_path), missing_required_text(section_key));
         }
         const auto label = section.find(std::string(label_key));
         if (label == section.end()) {

@@ -45,7 +45,9 @@ std::optional<std::string> optional_text_member(const mapping_document& object,
                                                 std::string_view key);
 
 // Checks, when a reader loads its mapping file, what the reader steers by:
-// every section is an object with a text label (label_key: "form_label", or
+// every section is an object with a non-null "required" (the page rule must
+// not pass over a page because the flag is missing; the problem is the
+// checklist's own text) and a text label (label_key: "form_label", or
 // "form_id" for Lacerte), "fields", where present, is a list of objects, and
 // every field has a text "field_name" and a value for each of
 // field_keys. Throws input_error naming mapping_path, the section and the key.

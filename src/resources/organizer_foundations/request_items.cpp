@@ -6,13 +6,13 @@
 #include "text_utilities.hpp"
 
 namespace sorvanta {
-namespace {
-
-std::string missing_required_text(const std::string& section_key) {
-    return "Required value for key '" + section_key +
+std::string missing_required_text(std::string_view section_key) {
+    return "Required value for key '" + std::string(section_key) +
            "' does not exist in the mapping. Please make sure it is added correctly to the json "
            "mappings files.";
 }
+
+namespace {
 
 std::string label_of(const mapping_document& section, std::string_view label_key) {
     const auto found = section.find(std::string(label_key));

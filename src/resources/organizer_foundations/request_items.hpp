@@ -21,6 +21,11 @@ struct request_item {
     mapping_document required_value;
 };
 
+// "Required value for key '{section key}' does not exist in the mapping.
+// Please make sure it is added correctly to the json mappings files.": the
+// problem of a section without "required" (or with a null one).
+std::string missing_required_text(std::string_view section_key);
+
 // Builds the checklist of a loaded mapping file. label_key is "form_label",
 // or "form_id" for Lacerte. mapping_name names the file in errors.
 // Throws input_error for a section without "required" (or with a null one),
