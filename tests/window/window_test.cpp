@@ -2,10 +2,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <deque>
 #include <filesystem>
 #include <thread>
@@ -17,6 +20,7 @@
 #include "window/app_organizers.hpp"
 #include "window/window_observer.hpp"
 #include "window/window_texts.hpp"
+#include "window/window_widgets.hpp"
 
 namespace sorvanta {
 namespace {
@@ -24,9 +28,15 @@ namespace {
 // Answers the choosers from a script, one answer per question.
 class scripted_choosers : public file_choosers {
 public:
-    scripted_choosers(std::deque<QString>* folders, std::deque<QString>* workbooks)
-        : folders_(folders), workbooks_(workbooks) {}
-    QString choose_folder(QWidget*) override { return next(*folders_); }
+    scripted_choosers(std::deque<QString>* folders, std::deque<QString>* workbooks,
+                      std::vector<QString>* start_folders = nullptr)
+        : folders_(folders), workbooks_(workbooks), start_folders_(start_folders) {}
+    QString choose_folder(QWidget*, const QString& start_folder) override {
+        if (start_folders_ != nullptr) {
+            start_folders_->push_back(start_folder);
+        }
+        return next(*folders_);
+    }
     QString choose_extra_sheets(QWidget*) override { return next(*workbooks_); }
 
 private:
@@ -40,6 +50,7 @@ private:
     }
     std::deque<QString>* folders_;
     std::deque<QString>* workbooks_;
+    std::vector<QString>* start_folders_;
 };
 
 class window_test : public ::testing::Test {
@@ -47,7 +58,8 @@ protected:
     window_test()
         : start_directory_(std::filesystem::current_path()),
           window_("2024", 1700000000,
-                  std::make_unique<scripted_choosers>(&folder_answers_, &workbook_answers_)) {}
+                  std::make_unique<scripted_choosers>(&folder_answers_, &workbook_answers_,
+                                                      &start_folders_)) {}
     ~window_test() override { std::filesystem::current_path(start_directory_); }
 
     app_organizers& organizers() { return *window_.organizers(); }
@@ -86,6 +98,7 @@ protected:
     std::filesystem::path start_directory_;
     std::deque<QString> folder_answers_;
     std::deque<QString> workbook_answers_;
+    std::vector<QString> start_folders_;
     App window_;
 };
 
@@ -235,6 +248,120 @@ TEST_F(window_test, observer_calls_from_another_thread_arrive_in_order) {
     EXPECT_EQ(organizers().current_tone(), tone::strong);
     EXPECT_TRUE(organizers().current_organizer->styleSheet().contains(QStringLiteral("#A8D5A3")));
     EXPECT_TRUE(organizers().button_path_to_organizers->isEnabled());
+}
+
+// A folder whose path is far wider than 700 pixels and has few blanks.
+std::filesystem::path deep_folder(const std::filesystem::path& base) {
+    std::filesystem::path folder = base;
+    for (const char* piece : {"clients-of-the-practice", "tax-year-2024", "organizers-received",
+                              "individual-returns-spring", "batch-number-0042-reviewed"}) {
+        folder /= piece;
+    }
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// What a label draws: each line's pixels lie in the label, all lines get a
+// band of their own, and the last band holds drawn text.
+void expect_whole_text_drawn(wrapping_label& label) {
+    const QStringList lines = label.lines_for_width(label.width());
+    EXPECT_EQ(lines.join(QString()), label.text());
+    EXPECT_LE(label.width(), 700);
+    EXPECT_EQ(label.x(), 20);  // at the left edge of the column, after its margin
+    const int line_height = label.fontMetrics().lineSpacing();
+    EXPECT_GE(label.height(), static_cast<int>(lines.size()) * label.fontMetrics().height());
+    for (const QString& line : lines) {
+        EXPECT_LE(label.fontMetrics().horizontalAdvance(line.trimmed()), label.width())
+            << line.toStdString();
+    }
+    QImage drawn(label.size(), QImage::Format_ARGB32);
+    drawn.fill(Qt::transparent);
+    label.render(&drawn);
+    const int last_band_top = (static_cast<int>(lines.size()) - 1) * line_height;
+    bool ink_in_last_band = false;
+    for (int y = last_band_top; y < std::min(drawn.height(), last_band_top + line_height); ++y) {
+        for (int x = 0; x < drawn.width() && !ink_in_last_band; ++x) {
+            ink_in_last_band = qAlpha(drawn.pixel(x, y)) > 0;
+        }
+    }
+    EXPECT_TRUE(ink_in_last_band) << "nothing drawn on line " << lines.size();
+}
+
+TEST_F(window_test, path_labels_show_the_whole_path_wrapped_at_700_pixels) {
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    testing::temporary_directory base;
+    const std::filesystem::path folder = deep_folder(base.path());
+    choose_folder(QString::fromStdString(folder.string()));
+    choose_workbook(
+        QString::fromStdString((folder / "extra-sheets-for-every-client.xlsx").string()));
+    QTest::qWait(50);  // lets the layout settle
+
+    for (wrapping_label* label :
+         {organizers().label_organizer_location, organizers().label_extra_sheets_location}) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_GT(label->lines_for_width(label->width()).size(), 1);
+        expect_whole_text_drawn(*label);
+    }
+    EXPECT_EQ(organizers().label_organizer_location->text().toStdString(),
+              "Found 0 PDFs at " + folder.generic_string() + "/");
+
+    // A short text keeps one line and its own width, at the left edge.
+    choose_folder(QString::fromStdString(base.path().string()));
+    QTest::qWait(50);
+    wrapping_label& short_label = *organizers().label_organizer_location;
+    EXPECT_EQ(short_label.lines_for_width(short_label.width()).size(), 1);
+    EXPECT_LT(short_label.width(), 700);
+    expect_whole_text_drawn(short_label);
+}
+
+// A real turn of the wheel goes to the widget under the pointer and, while
+// ignored, on to its parents; an event sent by hand stops at the first, so
+// the hand-sent one is passed on here the same way.
+void turn_wheel_down_over(QWidget* widget) {
+    for (QWidget* receiver = widget; receiver != nullptr; receiver = receiver->parentWidget()) {
+        const QPointF centre(receiver->width() / 2.0, receiver->height() / 2.0);
+        QWheelEvent wheel(centre, receiver->mapToGlobal(centre), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(receiver, &wheel);
+        if (wheel.isAccepted() || receiver->isWindow()) {
+            return;
+        }
+    }
+}
+
+TEST_F(window_test, the_mouse_wheel_scrolls_the_page_unless_a_combo_box_has_focus) {
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    QComboBox* combo = organizers().combo_tax_software;
+    QScrollBar* page = organizers().verticalScrollBar();
+    ASSERT_GT(page->maximum(), 0);
+    organizers().button_cancel->setFocus();
+    turn_wheel_down_over(combo);
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_FALSE(combo->hasFocus());
+    EXPECT_GT(page->value(), 0);
+
+    combo->setFocus();
+    ASSERT_TRUE(combo->hasFocus());
+    turn_wheel_down_over(combo);
+    EXPECT_EQ(combo->currentIndex(), 1);
+}
+
+TEST_F(window_test, the_folder_chooser_opens_at_the_folder_chosen_last) {
+    testing::temporary_directory folder;
+    choose_folder(QString::fromStdString(folder.path().string()));
+
+    // A later start of the program: a new window asks from the same place.
+    std::deque<QString> later_answers;
+    std::deque<QString> no_workbooks;
+    std::vector<QString> later_start_folders;
+    App later(
+        "2024", 0,
+        std::make_unique<scripted_choosers>(&later_answers, &no_workbooks, &later_start_folders));
+    QTest::mouseClick(later.organizers()->button_path_to_organizers, Qt::LeftButton);
+    ASSERT_EQ(later_start_folders.size(), 1u);
+    EXPECT_EQ(later_start_folders.front().toStdString(), folder.path().string());
 }
 
 TEST(window_debug_label, shown_only_at_debug_level) {

@@ -1,10 +1,15 @@
-// Window tests run on Qt's offscreen platform, so they need no display.
+// Window tests run on Qt's offscreen platform, so they need no display, and
+// keep the window's remembered settings in a folder of their own.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
+#include "support/temporary_directory.hpp"
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const sorvanta::testing::temporary_directory settings_home;
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(settings_home.path().string()));
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

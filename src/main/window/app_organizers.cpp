@@ -20,6 +20,7 @@
 #include "processing_run.hpp"
 #include "window/program_exit.hpp"
 #include "window/program_images.hpp"
+#include "window/remembered_folder.hpp"
 #include "window/window_texts.hpp"
 
 namespace sorvanta {
@@ -40,15 +41,10 @@ QLabel* text_label(const std::string& text, QWidget* parent) {
 }
 
 // Labels that show a path wrap at 700 pixels.
-QLabel* wrapping_label(const std::string& text, QWidget* parent) {
-    auto* label = text_label(text, parent);
-    label->setWordWrap(true);
-    label->setMaximumWidth(700);
-    return label;
-}
+constexpr int path_wrap_width = 700;
 
 QComboBox* read_only_combo(const std::vector<std::string>& options, QWidget* parent) {
-    auto* combo = new QComboBox(parent);
+    auto* combo = new focus_wheel_combo_box(parent);
     combo->setEditable(false);
     for (const auto& option : options) {
         combo->addItem(to_qt(option));
@@ -134,7 +130,8 @@ void app_organizers::create_controls() {
     button_path_to_organizers = new QPushButton(QStringLiteral("Set path to organizers"), content);
     add_row(button_path_to_organizers);
 
-    label_organizer_location = wrapping_label(window_texts::no_folder_selected, content);
+    label_organizer_location =
+        new wrapping_label(to_qt(window_texts::no_folder_selected), path_wrap_width, content);
     add_row(label_organizer_location);
 
     output_options = text_label(window_texts::output_options, content);
@@ -174,7 +171,8 @@ void app_organizers::create_controls() {
         new QPushButton(QStringLiteral("Set path to extra sheets"), content);
     add_row(button_attached_extra_sheets);
 
-    label_extra_sheets_location = wrapping_label(window_texts::no_file_selected, content);
+    label_extra_sheets_location =
+        new wrapping_label(to_qt(window_texts::no_file_selected), path_wrap_width, content);
     add_row(label_extra_sheets_location);
 
     document_file_name_override_label = text_label(window_texts::file_name_override, content);
@@ -237,13 +235,15 @@ void app_organizers::connect_actions() {
 }
 
 void app_organizers::set_path_to_organizers() {
-    const std::string chosen = from_qt(choosers_->choose_folder(this));
+    const std::string chosen =
+        from_qt(choosers_->choose_folder(this, remembered_organizer_folder()));
     logging::root().info("Folder selected: " + chosen);
     if (chosen.empty()) {
         button_process_organizers->setEnabled(false);
         return;
     }
     organizer_location_ = chosen + "/";
+    remember_organizer_folder(to_qt(chosen));
     try {
         // The support log is opened relative to the current directory.
         std::filesystem::current_path(path_from_utf8(chosen));

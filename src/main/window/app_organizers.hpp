@@ -17,6 +17,7 @@
 #include "run_options.hpp"
 #include "window/file_choosers.hpp"
 #include "window/window_observer.hpp"
+#include "window/window_widgets.hpp"
 
 class QCheckBox;
 class QComboBox;
@@ -72,7 +73,7 @@ public:
     QLabel* debug_version = nullptr;  // only at debug level
     QComboBox* combo_tax_software = nullptr;
     QPushButton* button_path_to_organizers = nullptr;
-    QLabel* label_organizer_location = nullptr;
+    wrapping_label* label_organizer_location = nullptr;
     QLabel* output_options = nullptr;
     QComboBox* combo_output_format = nullptr;
     QLabel* select_request_items = nullptr;
@@ -82,7 +83,7 @@ public:
     QComboBox* combo_output_file_type = nullptr;
     QLabel* extra_sheets_label = nullptr;
     QPushButton* button_attached_extra_sheets = nullptr;
-    QLabel* label_extra_sheets_location = nullptr;
+    wrapping_label* label_extra_sheets_location = nullptr;
     QLabel* document_file_name_override_label = nullptr;
     QLineEdit* document_file_name_override = nullptr;
     QLabel* include_timestamp_label = nullptr;

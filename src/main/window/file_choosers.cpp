@@ -4,8 +4,8 @@
 
 namespace sorvanta {
 
-QString dialog_file_choosers::choose_folder(QWidget* parent) {
-    return QFileDialog::getExistingDirectory(parent);
+QString dialog_file_choosers::choose_folder(QWidget* parent, const QString& start_folder) {
+    return QFileDialog::getExistingDirectory(parent, QString(), start_folder);
 }
 
 QString dialog_file_choosers::choose_extra_sheets(QWidget* parent) {

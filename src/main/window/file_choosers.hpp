@@ -11,8 +11,9 @@ namespace sorvanta {
 class file_choosers {
 public:
     virtual ~file_choosers() = default;
-    // The chosen folder's path; the empty text when the user cancels.
-    virtual QString choose_folder(QWidget* parent) = 0;
+    // The chosen folder's path; the empty text when the user cancels. The
+    // chooser opens at start_folder when that is not the empty text.
+    virtual QString choose_folder(QWidget* parent, const QString& start_folder) = 0;
     // The chosen workbook's path; the empty text when the user cancels.
     virtual QString choose_extra_sheets(QWidget* parent) = 0;
 };
@@ -20,7 +21,7 @@ public:
 // The platform's folder chooser and a file chooser filtered to "Excel files".
 class dialog_file_choosers : public file_choosers {
 public:
-    QString choose_folder(QWidget* parent) override;
+    QString choose_folder(QWidget* parent, const QString& start_folder) override;
     QString choose_extra_sheets(QWidget* parent) override;
 };
 

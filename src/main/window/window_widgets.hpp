@@ -1,0 +1,59 @@
+// Two widgets the window needs beyond the toolkit's own: a label that wraps
+// long paths at a fixed width and asks the layout for the height of every
+// line, and a combo box that leaves the mouse wheel to the page unless it
+// has the focus.
+#pragma once
+
+#include <QComboBox>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+namespace sorvanta {
+
+// Plain text drawn at the left edge, wrapped at word boundaries and, where a
+// word (a long path) is wider than the line, anywhere inside it. It is never
+// wider than wrap_width and never wider than its text needs; its height is
+// that of all its lines at the width it gets.
+class wrapping_label : public QWidget {
+    Q_OBJECT
+
+public:
+    wrapping_label(const QString& text, int wrap_width, QWidget* parent = nullptr);
+
+    QString text() const { return text_; }
+    void setText(const QString& text);
+    int wrap_width() const { return wrap_width_; }
+
+    // The lines as they are drawn when the label is `width` pixels wide.
+    QStringList lines_for_width(int width) const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // The text's widest unbroken line, capped at the wrap width.
+    int preferred_width() const;
+    int drawn_width(int width) const;
+
+    QString text_;
+    int wrap_width_;
+};
+
+// A read-only choice that changes on the mouse wheel only while it has the
+// keyboard focus; otherwise the wheel scrolls the page it sits on, so a user
+// scrolling past it does not change the tax software or the layout unseen.
+class focus_wheel_combo_box : public QComboBox {
+public:
+    explicit focus_wheel_combo_box(QWidget* parent = nullptr);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+};
+
+}  // namespace sorvanta
