@@ -61,6 +61,17 @@ void take_people_from_form_info(export_identity& identity, const table& form_inf
     identity.spouse_email = value_of(items.spouse_email);
 }
 
+export_identity identity_from_item_descriptions(const std::optional<std::string>& client_number,
+                                                std::string file_name_without_extension,
+                                                const table& form_info) {
+    export_identity identity;
+    identity.client_number = cell(client_number);
+    identity.file_name_without_extension = std::move(file_name_without_extension);
+    take_people_from_form_info(identity, form_info, "Item Description", "Prior Year",
+                               taxpayer_and_spouse_items);
+    return identity;
+}
+
 std::string apply_label_treatment(std::string_view document_text, bool suppress_doc_label,
                                   label_style style) {
     if (suppress_doc_label) {

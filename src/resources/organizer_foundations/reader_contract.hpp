@@ -100,6 +100,23 @@ void take_people_from_form_info(export_identity& identity, const table& form_inf
                                 std::string_view item_column, std::string_view value_column,
                                 const people_item_names& items);
 
+// The items of the taxpayer and the spouse on the CCH and Lacerte
+// organizers' information pages.
+inline constexpr people_item_names taxpayer_and_spouse_items{
+    .taxpayer_first_name = "TP First name and initial",
+    .taxpayer_last_name = "TP Last name",
+    .taxpayer_email = "TP E-mail address",
+    .spouse_first_name = "SP First name and initial",
+    .spouse_last_name = "SP Last name",
+    .spouse_email = "SP E-mail address"};
+
+// Columns 1 to 8 of an organizer whose form information table holds the
+// taxpayer_and_spouse_items in "Item Description" with their texts in
+// "Prior Year".
+export_identity identity_from_item_descriptions(const std::optional<std::string>& client_number,
+                                                std::string file_name_without_extension,
+                                                const table& form_info);
+
 enum class label_style {
     // Drake, CCH and Lacerte: every "|" becomes ":".
     every_bar_to_colon,
