@@ -280,13 +280,7 @@ std::vector<sample_organizer> cch_prosystem_samples() {
 void write_sample_organizers(const mapping_document& mapping,
                              const std::vector<sample_organizer>& organizers,
                              const std::filesystem::path& folder) {
-    for (const sample_organizer& organizer : organizers) {
-        std::vector<fixtures::fixture_page> pages;
-        for (const cch_page& page : organizer.pages) {
-            pages.push_back(build_cch_page(mapping, page));
-        }
-        write_sample_pdf(pages, folder, organizer.file_name);
-    }
+    write_sample_files(mapping, organizers, folder, build_cch_page);
 }
 
 }  // namespace sorvanta::samples

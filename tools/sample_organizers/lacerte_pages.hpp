@@ -13,6 +13,10 @@
 
 namespace sorvanta::samples {
 
+// Where the form id ends.
+inline constexpr double lacerte_form_id_x = 576.5;
+inline constexpr double lacerte_form_id_y = 57;
+
 struct lacerte_page {
     std::string form_id;
     std::vector<field_text> texts;
@@ -23,10 +27,6 @@ struct lacerte_page {
     double form_id_shift_x = 0;
     double form_id_shift_y = 0;
 };
-
-// Where the form id ends.
-inline constexpr double lacerte_form_id_x = 576.5;
-inline constexpr double lacerte_form_id_y = 57;
 
 // The year of a "1" page, its top-left corner at (23, 40).
 fixtures::fixture_line lacerte_year_line(const std::string& year);

@@ -6,20 +6,17 @@
 namespace sorvanta::samples {
 namespace {
 
-// The shipped lacerte.json lists entries down the page from this row on,
-// one row every 18 points.
-constexpr double first_row_top = 150;
+// The shipped lacerte.json lists entries down the page one row every 18
+// points, the first at y 150.
 constexpr double row_spacing = 18;
 
 double row_top(std::size_t row) {
-    return first_row_top + row_spacing * static_cast<double>(row);
+    return 150 + row_spacing * static_cast<double>(row);
 }
 
 struct person {
-    std::string first_name;  // with the initial
-    std::string last_name;
-    std::string occupation;
-    std::string email;
+    std::string first_name, last_name;  // the first name with the initial
+    std::string occupation, email;
 };
 
 // The "1" page: the year at the top left, taxpayer and spouse side by side.
@@ -123,12 +120,10 @@ lacerte_page direct_deposit_page(const std::string& refund_bank, const std::stri
     return page;
 }
 
-// A detail of a schedule page: the field, the label printed before it and
-// the text.
+// A detail of a schedule page: the label printed before it and its text.
 struct detail {
-    std::string field_name;
     std::string label;
-    std::string text;
+    field_text printed;
 };
 
 // One business, property or farm: its number at the top right, the details
@@ -138,7 +133,7 @@ lacerte_page schedule_page(std::string form_id, const std::string& number,
     lacerte_page page{std::move(form_id), {{"No.", number}}, {text_line("No.", 500, 96)}};
     double label_top = 132;
     for (const detail& line : details) {
-        page.texts.push_back({line.field_name, line.text});
+        page.texts.push_back(line.printed);
         page.other_lines.push_back(text_line(line.label, 36, label_top));
         label_top += row_spacing;
     }
@@ -182,14 +177,15 @@ lacerte_sample smith_married() {
                        {{"Fidelity Rollover IRA", "8,400"}}, {{"Lucky Star Casino", "1,200"}}),
             interest_page({{"First National Bank", "412"}, {"US Treasury", "1,020"}},
                           {{"Vanguard Total Stock Fund", "2,310"}, {"Apple Inc", "96"}}),
-            schedule_page("16", "1",
-                          {{"Business Name", "Name", "Smith Consulting"},
-                           {"Principal business or profession", "Activity", "Engineering services"},
-                           {"Employer ID number", "EIN", "84-1234567"}}),
+            schedule_page(
+                "16", "1",
+                {{"Name", {"Business Name", "Smith Consulting"}},
+                 {"Activity", {"Principal business or profession", "Engineering services"}},
+                 {"EIN", {"Employer ID number", "84-1234567"}}}),
             schedule_page("18", "1",
-                          {{"Description of Property", "Property", "Duplex - 12 Oak St"},
-                           {"Property address", "Address", "12 Oak St, Peoria IL"},
-                           {"Type of property", "Type", "Multi-family"}}),
+                          {{"Property", {"Description of Property", "Duplex - 12 Oak St"}},
+                           {"Address", {"Property address", "12 Oak St, Peoria IL"}},
+                           {"Type", {"Type of property", "Multi-family"}}}),
             k1_page("20.1,20.2", "[[YEAR]] K-1 (Form 1065)", {"Oak Street Partners LP"}),
             k1_page("20.3,20.4", "[[YEAR]] K-1 (Form 1120-S)", {"Smith Design Inc"}),
             deduction_page("25",
@@ -218,8 +214,8 @@ lacerte_sample garcia_single() {
                 wages,
                 interest_page({{"Ally Bank", "231"}}, {}),
                 schedule_page("19", "1",
-                              {{"Principal Product", "Product", "Corn and soybeans"},
-                               {"Agricultural activity code", "Code", "111100"}}),
+                              {{"Product", {"Principal Product", "Corn and soybeans"}},
+                               {"Code", {"Agricultural activity code", "111100"}}}),
                 k1_page("20.1,20.2", "[[YEAR]] K-1 (Form 1065)",
                         {"Prairie Grain Partners LP", "Garcia Land LLC"}),
             }};
@@ -273,13 +269,7 @@ std::vector<lacerte_sample> lacerte_samples() {
 void write_lacerte_samples(const mapping_document& mapping,
                            const std::vector<lacerte_sample>& organizers,
                            const std::filesystem::path& folder) {
-    for (const lacerte_sample& organizer : organizers) {
-        std::vector<fixtures::fixture_page> pages;
-        for (const lacerte_page& page : organizer.pages) {
-            pages.push_back(build_lacerte_page(mapping, page));
-        }
-        write_sample_pdf(pages, folder, organizer.file_name);
-    }
+    write_sample_files(mapping, organizers, folder, build_lacerte_page);
 }
 
 }  // namespace sorvanta::samples

@@ -13,10 +13,7 @@
 
 namespace sorvanta::samples {
 
-struct lacerte_sample {
-    std::string file_name;
-    std::vector<lacerte_page> pages;
-};
+using lacerte_sample = sample_file<lacerte_page>;
 
 // Files named like "Smith-318-Org.pdf".
 std::vector<lacerte_sample> lacerte_samples();

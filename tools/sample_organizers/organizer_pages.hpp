@@ -64,9 +64,33 @@ fixtures::fixture_page build_organizer_page(const mapping_document& mapping,
 // baselines lie close together, as text extraction does.
 fixtures::fixture_page page_of_lines(std::vector<fixtures::fixture_line> lines);
 
+// An organizer file: its name (UTF-8) and its pages as a vendor describes
+// them.
+template <class Page>
+struct sample_file {
+    std::string file_name;
+    std::vector<Page> pages;
+};
+
 // Writes the pages as the PDF file_name (UTF-8) in the folder, which is
 // created when missing.
 void write_sample_pdf(const std::vector<fixtures::fixture_page>& pages,
                       const std::filesystem::path& folder, const std::string& file_name);
+
+// Writes each file into the folder (created when missing), its pages built
+// by build_page(mapping, page).
+template <class Page, class BuildPage>
+void write_sample_files(const mapping_document& mapping,
+                        const std::vector<sample_file<Page>>& files,
+                        const std::filesystem::path& folder, BuildPage build_page) {
+    std::filesystem::create_directories(folder);
+    for (const sample_file<Page>& file : files) {
+        std::vector<fixtures::fixture_page> pages;
+        for (const Page& page : file.pages) {
+            pages.push_back(build_page(mapping, page));
+        }
+        write_sample_pdf(pages, folder, file.file_name);
+    }
+}
 
 }  // namespace sorvanta::samples

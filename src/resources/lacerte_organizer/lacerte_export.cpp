@@ -137,7 +137,8 @@ std::vector<std::string> lacerte_organizer::document_texts(const std::string& ta
 
     // An organizer asks for the documents of its own year; one whose year
     // reads empty asks for the run's.
-    fill_year_placeholder(documents, year_ && !year_->empty() ? *year_ : tax_year);
+    const std::optional<std::string>& own_year = identified_.year;
+    fill_year_placeholder(documents, own_year && !own_year->empty() ? *own_year : tax_year);
 
     std::vector<std::pair<double, form_document_text>> ordered;
     ordered.reserve(documents.size());
@@ -165,7 +166,8 @@ table lacerte_organizer::create_export_dataframe(bool single_row, const std::str
                                                  bool suppress_doc_label) const {
     lacerte::module_logger().info("Creating export dataframe");
     const export_identity identity = identity_from_item_descriptions(
-        client_number_, file_name_without_extension_, tables_.dataframe_form_info);
+        identified_.client_number, identified_.file_name_without_extension,
+        tables_.dataframe_form_info);
     std::vector<std::string> documents = document_texts(tax_year);
     for (std::string& document : documents) {
         document =
@@ -175,23 +177,13 @@ table lacerte_organizer::create_export_dataframe(bool single_row, const std::str
 }
 
 void lacerte_organizer::print_all_data_in_self() const {
-    write_debug_dump(
-        lacerte::module_logger(), "All data of the Lacerte organizer",
-        {{"file_name_without_extension", file_name_without_extension_},
-         {"client_number", client_number_},
-         {"client_name", client_name_},
-         {"year", year_}},
-        {
-            {"dataframe_form_info", &tables_.dataframe_form_info},
-            {"dataframe_wages_pension_gambling", &tables_.dataframe_wages_pension_gambling},
-            {"dataframe_interest_dividends", &tables_.dataframe_interest_dividends},
-            {"dataframe_k1", &tables_.dataframe_k1},
-            {"dataframe_schedule_c", &tables_.dataframe_schedule_c},
-            {"dataframe_schedule_e", &tables_.dataframe_schedule_e},
-            {"dataframe_schedule_f", &tables_.dataframe_schedule_f},
-            {"dataframe_itemized_deductions", &tables_.dataframe_itemized_deductions},
-            {"dataframe_direct_deposits", &tables_.dataframe_direct_deposits},
-        });
+    const identification& shown = identified_;
+    write_debug_dump(lacerte::module_logger(), "All data of the Lacerte organizer",
+                     {{"file_name_without_extension", shown.file_name_without_extension},
+                      {"client_number", shown.client_number},
+                      {"client_name", shown.client_name},
+                      {"year", shown.year}},
+                     tables_.in_dump_order());
 }
 
 }  // namespace sorvanta

@@ -121,10 +121,9 @@ void lacerte_organizer::write_wages_pension_gambling_to_table(
     const std::string& form_id, const std::string& form_name,
     const page_text_dictionary& dic_text) {
     log_harvest(form_name, "dataframe_wages_pension_gambling");
-    append_shown_items(
-        tables_.dataframe_wages_pension_gambling, "Source Name", form_id,
-        read_positioned_fields(form_mapping_, form_name, mapping_path_, field_type_rule::optional),
-        dic_text, item_number_rule::is_no_item, page_text_rule::is_the_source);
+    append_shown_items(tables_.dataframe_wages_pension_gambling, "Source Name", form_id,
+                       fields_of(form_name), dic_text, item_number_rule::is_no_item,
+                       page_text_rule::is_the_source);
 }
 
 // Here a field named "No." that shows a text is an item like any other.
@@ -132,29 +131,25 @@ void lacerte_organizer::write_interest_dividends_to_table(const std::string& for
                                                           const std::string& form_name,
                                                           const page_text_dictionary& dic_text) {
     log_harvest(form_name, "dataframe_interest_dividends");
-    append_shown_items(
-        tables_.dataframe_interest_dividends, "Source Name", form_id,
-        read_positioned_fields(form_mapping_, form_name, mapping_path_, field_type_rule::optional),
-        dic_text, item_number_rule::is_an_item, page_text_rule::is_the_source);
+    append_shown_items(tables_.dataframe_interest_dividends, "Source Name", form_id,
+                       fields_of(form_name), dic_text, item_number_rule::is_an_item,
+                       page_text_rule::is_the_source);
 }
 
 void lacerte_organizer::write_k1_to_table(const std::string& form_id, const std::string& form_name,
                                           const page_text_dictionary& dic_text) {
     log_harvest(form_name, "dataframe_k1");
-    append_shown_items(
-        tables_.dataframe_k1, "Name of Entity", form_id,
-        read_positioned_fields(form_mapping_, form_name, mapping_path_, field_type_rule::optional),
-        dic_text, item_number_rule::is_no_item, page_text_rule::is_the_source);
+    append_shown_items(tables_.dataframe_k1, "Name of Entity", form_id, fields_of(form_name),
+                       dic_text, item_number_rule::is_no_item, page_text_rule::is_the_source);
 }
 
 void lacerte_organizer::write_itemized_deductions_data_to_table(
     const std::string& form_id, const std::string& form_name,
     const page_text_dictionary& dic_text) {
     log_harvest(form_name, "dataframe_itemized_deductions");
-    append_shown_items(
-        tables_.dataframe_itemized_deductions, "Source Name", form_id,
-        read_positioned_fields(form_mapping_, form_name, mapping_path_, field_type_rule::optional),
-        dic_text, item_number_rule::is_no_item, page_text_rule::is_the_source);
+    append_shown_items(tables_.dataframe_itemized_deductions, "Source Name", form_id,
+                       fields_of(form_name), dic_text, item_number_rule::is_no_item,
+                       page_text_rule::is_the_source);
 }
 
 // The field's name is the item ("Voided check for direct deposit"); the
@@ -163,18 +158,16 @@ void lacerte_organizer::write_direct_deposit_to_table(const std::string& form_id
                                                       const std::string& form_name,
                                                       const page_text_dictionary& dic_text) {
     log_harvest(form_name, "dataframe_direct_deposits");
-    append_shown_items(
-        tables_.dataframe_direct_deposits, "Source Name", form_id,
-        read_positioned_fields(form_mapping_, form_name, mapping_path_, field_type_rule::optional),
-        dic_text, item_number_rule::is_no_item, page_text_rule::is_not_kept);
+    append_shown_items(tables_.dataframe_direct_deposits, "Source Name", form_id,
+                       fields_of(form_name), dic_text, item_number_rule::is_no_item,
+                       page_text_rule::is_not_kept);
 }
 
 void lacerte_organizer::write_schedule_c_data_to_table(const std::string& form_id,
                                                        const std::string& form_name,
                                                        const page_text_dictionary& dic_text) {
     log_harvest(form_name, "dataframe_schedule_c");
-    const auto fields =
-        read_positioned_fields(form_mapping_, form_name, mapping_path_, field_type_rule::optional);
+    const auto fields = fields_of(form_name);
     append_schedule_entity(tables_.dataframe_schedule_c, "Entity Description", form_id,
                            fields.size(), find_schedule_entity(fields, dic_text, "Business Name"));
 }
@@ -183,8 +176,7 @@ void lacerte_organizer::write_schedule_e_data_to_table(const std::string& form_i
                                                        const std::string& form_name,
                                                        const page_text_dictionary& dic_text) {
     log_harvest(form_name, "dataframe_schedule_e");
-    const auto fields =
-        read_positioned_fields(form_mapping_, form_name, mapping_path_, field_type_rule::optional);
+    const auto fields = fields_of(form_name);
     append_schedule_entity(tables_.dataframe_schedule_e, "Description of Property", form_id,
                            fields.size(),
                            find_schedule_entity(fields, dic_text, "Description of Property"));
@@ -194,8 +186,7 @@ void lacerte_organizer::write_schedule_f_data_to_table(const std::string& form_i
                                                        const std::string& form_name,
                                                        const page_text_dictionary& dic_text) {
     log_harvest(form_name, "dataframe_schedule_f");
-    const auto fields =
-        read_positioned_fields(form_mapping_, form_name, mapping_path_, field_type_rule::optional);
+    const auto fields = fields_of(form_name);
     append_schedule_entity(tables_.dataframe_schedule_f, "Principal Product", form_id,
                            fields.size(),
                            find_schedule_entity(fields, dic_text, "Principal Product"));

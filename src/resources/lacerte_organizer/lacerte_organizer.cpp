@@ -2,7 +2,6 @@
 // loop.
 #include "lacerte_organizer.hpp"
 
-#include <array>
 #include <utility>
 
 #include "lacerte_logging.hpp"
@@ -10,6 +9,12 @@
 #include "organizer_foundations/text_utilities.hpp"
 
 namespace sorvanta {
+
+const logging::logger& lacerte::module_logger() {
+    static const logging::logger logger("resources.lacerte_organizer");
+    return logger;
+}
+
 namespace {
 
 constexpr const char* mapping_file_name = "lacerte.json";
@@ -52,10 +57,12 @@ lacerte_organizer::lacerte_organizer(progress_display& parent, std::string pdf_f
       mapping_path_(shown_mapping_path(mapping_file_name)),
       form_mapping_(checked_mapping(mapping_path_)),
       selected_form_ids_(selected_form_ids(select_pages_from_checkbox_list)),
-      file_name_without_extension_(without_last_extension(pdf_file_)),
-      client_number_(client_number_of(file_name_without_extension_)),
+      identified_{.file_name_without_extension = without_last_extension(pdf_file_),
+                  .client_number = client_number_of(without_last_extension(pdf_file_)),
+                  .client_name = std::nullopt,
+                  .year = std::nullopt},
       doc_(organizer_file_path + pdf_file_) {
-    year_ = set_year_of_organizer();
+    identified_.year = set_year_of_organizer();
 }
 
 std::vector<request_item> lacerte_organizer::extract_keys_mappings_list() {
@@ -64,6 +71,11 @@ std::vector<request_item> lacerte_organizer::extract_keys_mappings_list() {
 
 const page_text_dictionary& lacerte_organizer::page_dictionary(int page_index) const {
     return doc_.page_text(page_index).dictionary();
+}
+
+std::vector<positioned_field> lacerte_organizer::fields_of(const std::string& form_name) const {
+    return read_positioned_fields(form_mapping_, form_name, mapping_path_,
+                                  field_type_rule::optional);
 }
 
 std::optional<std::string> lacerte_organizer::set_year_of_organizer() const {
@@ -101,53 +113,48 @@ std::string lacerte_organizer::get_data_at_bbox_coordinates(const page_text_dict
 
 void lacerte_organizer::process_document_from_organizer() {
     process_pages_with_progress(
-        parent_, file_name_without_extension_, doc_.page_count(),
+        parent_, identified_.file_name_without_extension, doc_.page_count(),
         [this](int page_index) { process_page_from_organizer(page_index); });
 }
 
 void lacerte_organizer::process_page_from_organizer(int page_num) {
     lacerte::module_logger().info("Processing page " + std::to_string(page_num));
     const page_text_dictionary& dic_text = page_dictionary(page_num);
-    const form_type page_form = search_page_for_form_type(dic_text);
-    if (page_form.form_id.empty() ||
-        !page_is_harvested(form_mapping_, page_form.form_id, selected_form_ids_, label_key)) {
+    const page_form page = search_page_for_form_type(dic_text);
+    if (page.form_id.empty()) {
         return;
     }
-    lacerte::module_logger().info("Found Form Form ID: " + page_form.form_id + " -> " +
-                                  absent_as_none(page_form.section_key));
-    const item_writer* writer = writer_for_form_id(page_form.form_id);
-    if (writer == nullptr) {
-        return;
+    const item_writer* writer = writer_for_page(dispatch_table(), page, page_num,
+                                                {.mapping = form_mapping_,
+                                                 .mapping_path = mapping_path_,
+                                                 .label_key = label_key,
+                                                 .selected_form_ids = selected_form_ids_,
+                                                 .logger = lacerte::module_logger(),
+                                                 .found_text = "Found Form Form ID: "});
+    if (writer != nullptr) {
+        (this->*(*writer))(page.form_id, *page.section_key, dic_text);
     }
-    if (!page_form.section_key) {
-        // Selected by a checklist text that no section of lacerte.json
-        // carries (an older list, or one typed by hand): no fields to read.
-        lacerte::module_logger().warning("No section of " + mapping_path_ + " has the form_id \"" +
-                                         page_form.form_id + "\"; page " +
-                                         std::to_string(page_num + 1) + " is not harvested");
-        return;
-    }
-    (this->*(*writer))(page_form.form_id, *page_form.section_key, dic_text);
 }
 
-const lacerte_organizer::item_writer* lacerte_organizer::writer_for_form_id(
-    std::string_view form_id) {
-    static constexpr std::array<page_dispatch_entry<item_writer>, 13> dispatch_table{{
-        {"1", &lacerte_organizer::write_info_to_table},
-        {"1 p2", &lacerte_organizer::write_info_to_table},
-        {"3, 6", &lacerte_organizer::write_direct_deposit_to_table},
-        {"10, 13.1, 13.2", &lacerte_organizer::write_wages_pension_gambling_to_table},
-        {"11, 12", &lacerte_organizer::write_interest_dividends_to_table},
-        {"16", &lacerte_organizer::write_schedule_c_data_to_table},
-        {"18", &lacerte_organizer::write_schedule_e_data_to_table},
-        {"19", &lacerte_organizer::write_schedule_f_data_to_table},
-        {"20.1,20.2", &lacerte_organizer::write_k1_to_table},
-        {"20.3,20.4", &lacerte_organizer::write_k1_to_table},
-        {"25", &lacerte_organizer::write_itemized_deductions_data_to_table},
-        {"25 p2", &lacerte_organizer::write_itemized_deductions_data_to_table},
-        {"25 p3", &lacerte_organizer::write_itemized_deductions_data_to_table},
+const std::array<page_dispatch_entry<lacerte_organizer::item_writer>, 13>&
+lacerte_organizer::dispatch_table() {
+    static constexpr std::array<page_dispatch_entry<item_writer>, 13> writers{{
+        {.form_id = "1", .writer = &lacerte_organizer::write_info_to_table},
+        {.form_id = "1 p2", .writer = &lacerte_organizer::write_info_to_table},
+        {.form_id = "3, 6", .writer = &lacerte_organizer::write_direct_deposit_to_table},
+        {.form_id = "10, 13.1, 13.2",
+         .writer = &lacerte_organizer::write_wages_pension_gambling_to_table},
+        {.form_id = "11, 12", .writer = &lacerte_organizer::write_interest_dividends_to_table},
+        {.form_id = "16", .writer = &lacerte_organizer::write_schedule_c_data_to_table},
+        {.form_id = "18", .writer = &lacerte_organizer::write_schedule_e_data_to_table},
+        {.form_id = "19", .writer = &lacerte_organizer::write_schedule_f_data_to_table},
+        {.form_id = "20.1,20.2", .writer = &lacerte_organizer::write_k1_to_table},
+        {.form_id = "20.3,20.4", .writer = &lacerte_organizer::write_k1_to_table},
+        {.form_id = "25", .writer = &lacerte_organizer::write_itemized_deductions_data_to_table},
+        {.form_id = "25 p2", .writer = &lacerte_organizer::write_itemized_deductions_data_to_table},
+        {.form_id = "25 p3", .writer = &lacerte_organizer::write_itemized_deductions_data_to_table},
     }};
-    return find_page_writer(dispatch_table, form_id);
+    return writers;
 }
 
 }  // namespace sorvanta

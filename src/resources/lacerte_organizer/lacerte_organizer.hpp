@@ -23,11 +23,13 @@
 // position with nothing there reads as the empty text.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "organizer_foundations/mapping_fields.hpp"
 #include "organizer_foundations/mapping_file.hpp"
 #include "organizer_foundations/page_text.hpp"
 #include "organizer_foundations/pdf_document.hpp"
@@ -54,6 +56,19 @@ struct lacerte_entry_tables {
     table dataframe_interest_dividends{{"Form ID", "Type", "Source Name"}};
     table dataframe_itemized_deductions{{"Form ID", "Type", "Source Name"}};
     table dataframe_direct_deposits{{"Form ID", "Type", "Source Name"}};
+
+    // The tables by name, in the order the debug dump lists them.
+    std::vector<dump_table> in_dump_order() const {
+        return {{"dataframe_form_info", &dataframe_form_info},
+                {"dataframe_wages_pension_gambling", &dataframe_wages_pension_gambling},
+                {"dataframe_interest_dividends", &dataframe_interest_dividends},
+                {"dataframe_k1", &dataframe_k1},
+                {"dataframe_schedule_c", &dataframe_schedule_c},
+                {"dataframe_schedule_e", &dataframe_schedule_e},
+                {"dataframe_schedule_f", &dataframe_schedule_f},
+                {"dataframe_itemized_deductions", &dataframe_itemized_deductions},
+                {"dataframe_direct_deposits", &dataframe_direct_deposits}};
+    }
 };
 
 class lacerte_organizer {
@@ -67,13 +82,23 @@ public:
                       std::string organizer_file_path,
                       std::vector<std::string> select_pages_from_checkbox_list);
 
-    // Absent when the organizer has no "1" page; the run then skips it.
-    const std::optional<std::string>& year() const { return year_; }
-    // The second "-" piece of the file name; absent for a name without "-".
-    const std::optional<std::string>& client_number() const { return client_number_; }
-    // Always absent: a Lacerte organizer is identified by its number.
-    const std::optional<std::string>& client_name() const { return client_name_; }
-    const std::string& file_name_without_extension() const { return file_name_without_extension_; }
+    // What identifies the organizer.
+    struct identification {
+        std::string file_name_without_extension;
+        // The second "-" piece of the file name; absent for a name without "-".
+        std::optional<std::string> client_number;
+        // Always absent: a Lacerte organizer is identified by its number.
+        std::optional<std::string> client_name;
+        // Absent when the organizer has no "1" page; the run then skips it.
+        std::optional<std::string> year;
+    };
+    const identification& identified() const { return identified_; }
+    const std::optional<std::string>& year() const { return identified_.year; }
+    const std::optional<std::string>& client_number() const { return identified_.client_number; }
+    const std::optional<std::string>& client_name() const { return identified_.client_name; }
+    const std::string& file_name_without_extension() const {
+        return identified_.file_name_without_extension;
+    }
     const std::vector<std::string>& select_pages_from_checkbox_list_forms_ids() const {
         return selected_form_ids_;
     }
@@ -89,10 +114,7 @@ public:
     // (possibly the empty text); absent when no page has that form id.
     std::optional<std::string> set_year_of_organizer() const;
 
-    struct form_type {
-        std::string form_id;                     // empty when none was found
-        std::optional<std::string> section_key;  // the first section with that form_id
-    };
+    using form_type = page_form;
     // The form id is the line whose bottom-right corner lies within 20
     // points in x and 3 in y of (576.5, 57).
     form_type search_page_for_form_type(const page_text_dictionary& dic_text) const;
@@ -113,26 +135,17 @@ public:
 
     // The item writers. Each reads the fields of the section form_name and
     // appends the page's rows to its entry table.
-    void write_info_to_table(const std::string& form_id, const std::string& form_name,
-                             const page_text_dictionary& dic_text);
-    void write_wages_pension_gambling_to_table(const std::string& form_id,
-                                               const std::string& form_name,
-                                               const page_text_dictionary& dic_text);
-    void write_interest_dividends_to_table(const std::string& form_id, const std::string& form_name,
-                                           const page_text_dictionary& dic_text);
-    void write_k1_to_table(const std::string& form_id, const std::string& form_name,
-                           const page_text_dictionary& dic_text);
-    void write_itemized_deductions_data_to_table(const std::string& form_id,
-                                                 const std::string& form_name,
-                                                 const page_text_dictionary& dic_text);
-    void write_direct_deposit_to_table(const std::string& form_id, const std::string& form_name,
-                                       const page_text_dictionary& dic_text);
-    void write_schedule_c_data_to_table(const std::string& form_id, const std::string& form_name,
-                                        const page_text_dictionary& dic_text);
-    void write_schedule_e_data_to_table(const std::string& form_id, const std::string& form_name,
-                                        const page_text_dictionary& dic_text);
-    void write_schedule_f_data_to_table(const std::string& form_id, const std::string& form_name,
-                                        const page_text_dictionary& dic_text);
+    using item_writer_function = void(const std::string& form_id, const std::string& form_name,
+                                      const page_text_dictionary& dic_text);
+    item_writer_function write_info_to_table;
+    item_writer_function write_wages_pension_gambling_to_table;
+    item_writer_function write_interest_dividends_to_table;
+    item_writer_function write_k1_to_table;
+    item_writer_function write_itemized_deductions_data_to_table;
+    item_writer_function write_direct_deposit_to_table;
+    item_writer_function write_schedule_c_data_to_table;
+    item_writer_function write_schedule_e_data_to_table;
+    item_writer_function write_schedule_f_data_to_table;
 
     // --- Cleaning and export ---
 
@@ -162,11 +175,11 @@ public:
     void print_all_data_in_self() const;
 
 private:
-    using item_writer = void (lacerte_organizer::*)(const std::string&, const std::string&,
-                                                    const page_text_dictionary&);
-    static const item_writer* writer_for_form_id(std::string_view form_id);
+    using item_writer = item_writer_function lacerte_organizer::*;
+    static const std::array<page_dispatch_entry<item_writer>, 13>& dispatch_table();
 
     const page_text_dictionary& page_dictionary(int page_index) const;
+    std::vector<positioned_field> fields_of(const std::string& form_name) const;
     std::vector<std::string> document_texts(const std::string& tax_year) const;
 
     progress_display& parent_;
@@ -175,10 +188,7 @@ private:
     mapping_document form_mapping_;
     std::vector<std::string> selected_form_ids_;
     lacerte_entry_tables tables_;
-    std::string file_name_without_extension_;
-    std::optional<std::string> client_number_;
-    std::optional<std::string> client_name_;
-    std::optional<std::string> year_;
+    identification identified_;
     pdf_document doc_;
 };
 

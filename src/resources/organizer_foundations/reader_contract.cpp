@@ -157,6 +157,25 @@ bool page_is_harvested(const mapping_document& mapping, std::string_view form_id
            selected_form_ids.end();
 }
 
+bool page_goes_to_writer(const page_form& page, int page_num, bool has_writer,
+                         const page_harvest_rule& rule) {
+    if (!page_is_harvested(rule.mapping, page.form_id, rule.selected_form_ids, rule.label_key)) {
+        return false;
+    }
+    rule.logger.info(std::string(rule.found_text) + page.form_id + " -> " +
+                     absent_as_none(page.section_key));
+    if (!has_writer) {
+        return false;
+    }
+    if (!page.section_key) {
+        rule.logger.warning("No section of " + std::string(rule.mapping_path) + " has the " +
+                            std::string(rule.label_key) + " \"" + page.form_id + "\"; page " +
+                            std::to_string(page_num + 1) + " is not harvested");
+        return false;
+    }
+    return true;
+}
+
 std::optional<std::string> first_section_with_label(const mapping_document& mapping,
                                                     std::string_view form_id,
                                                     std::string_view label_key) {
