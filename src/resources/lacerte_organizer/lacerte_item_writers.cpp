@@ -109,8 +109,7 @@ void lacerte_organizer::write_info_to_table(const std::string& form_id,
                                             const std::string& form_name,
                                             const page_text_dictionary& dic_text) {
     log_harvest(form_name, "dataframe_form_info");
-    for (const positioned_field& field : read_positioned_fields(
-             form_mapping_, form_name, mapping_path_, field_type_rule::optional)) {
+    for (const positioned_field& field : fields_of(form_name)) {
         tables_.dataframe_form_info.append_row({{"Form ID", form_id},
                                                 {"Item Description", field.field_name},
                                                 {"Prior Year", page_text_at(dic_text, field)}});

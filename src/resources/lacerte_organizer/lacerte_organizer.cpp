@@ -20,9 +20,8 @@ namespace {
 constexpr const char* mapping_file_name = "lacerte.json";
 constexpr const char* label_key = "form_id";
 
-// The form id ends near the page's top right corner; its text may end up
-// to 20 points left or right of the point, as it is set right-aligned in
-// fonts of varying width.
+// The form id ends near the page's top right corner, not always flush with
+// it: its end may lie up to 20 points to either side of the point.
 constexpr position form_id_position{origin_coordinate::bottom_right, 576.5, 57};
 constexpr double form_id_x_wiggleroom = 20;
 constexpr double form_id_y_wiggleroom = 3;
