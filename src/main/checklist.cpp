@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cch_organizer/cch_organizer.hpp"
+#include "lacerte_organizer/lacerte_organizer.hpp"
 #include "run_options.hpp"
 
 namespace sorvanta {
@@ -17,7 +18,7 @@ std::optional<std::vector<request_item>> checklist_for_software(std::string_view
         return load_request_items("drake.json", "form_label");
     }
     if (tax_software == tax_software_option::lacerte) {
-        return load_request_items("lacerte.json", "form_id");
+        return lacerte_organizer::extract_keys_mappings_list();
     }
     if (tax_software == tax_software_option::ultratax) {
         return load_request_items("ultratax.json", "form_label");

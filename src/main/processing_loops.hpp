@@ -131,8 +131,9 @@ public:
             organizer.remove_duplicates();
             organizer.remove_rows_with_empty_values(std::vector<std::string>{"Prior Year"});
             organizer.remove_schedule_columns();
-            documents.add_row(
-                organizer.create_export_dataframe(single_row(), options_.suppress_doc_label));
+            // The tax year stands in for an organizer whose own year reads empty.
+            documents.add_row(organizer.create_export_dataframe(single_row(), options_.year_version,
+                                                                options_.suppress_doc_label));
             // Writes at debug level, so it reaches the log only when that is on.
             organizer.print_all_data_in_self();
         }

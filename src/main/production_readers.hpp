@@ -5,13 +5,14 @@
 #pragma once
 
 #include "cch_organizer/cch_organizer.hpp"
+#include "lacerte_organizer/lacerte_organizer.hpp"
 
 namespace sorvanta {
 
 struct production_readers {
     using drake = void;
     using cch = cch_organizer;
-    using lacerte = void;
+    using lacerte = lacerte_organizer;
     using ultratax = void;
 };
 

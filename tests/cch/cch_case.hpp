@@ -21,18 +21,6 @@
 
 namespace sorvanta::testing {
 
-// {"field_name": name, "Label": {...}} with an optional "field_type".
-inline mapping_document mapped_field(const std::string& name, double x, double y,
-                                     const std::string& origin = "top_left",
-                                     const std::optional<std::string>& field_type = std::nullopt) {
-    mapping_document field = {{"field_name", name}};
-    if (field_type) {
-        field["field_type"] = *field_type;
-    }
-    field["Label"] = {{"origin_coordinate", origin}, {"bbox_x", x}, {"bbox_y", y}};
-    return field;
-}
-
 inline mapping_document presence_field(const std::string& name, double x, double y) {
     return mapped_field(name, x, y, "top_left", "ConditionalPresence");
 }
@@ -45,15 +33,7 @@ inline mapping_document typed_field(const std::string& name, double x, double y,
 // A section; optional sections get an order.
 inline mapping_document mapped_section(const std::string& form_label, bool required,
                                        std::vector<mapping_document> fields) {
-    mapping_document section = {{"form_label", form_label}, {"required", required}};
-    if (!required) {
-        section["order"] = 1;
-    }
-    section["fields"] = mapping_document::array();
-    for (auto& field : fields) {
-        section["fields"].push_back(std::move(field));
-    }
-    return section;
+    return section_with_label("form_label", form_label, required, std::move(fields));
 }
 
 // Fields listed down the page, one row every 24 points from y = 144:

@@ -85,8 +85,8 @@ struct exported_organizer {
     const char* description;
     std::vector<cch_page> pages;
     std::string file_name;
-    std::vector<cell> identity;                                  // the first eight columns
-    std::vector<std::pair<std::string, std::string>> documents;  // labelled, suppressed
+    std::vector<cell> identity;  // the first eight columns
+    std::vector<labelled_and_suppressed> documents;
 };
 
 std::vector<exported_organizer> exported_organizers() {
@@ -126,31 +126,6 @@ std::vector<exported_organizer> exported_organizers() {
     };
 }
 
-std::vector<std::vector<cell>> expected_rows(const exported_organizer& organizer, bool single_row,
-                                             bool suppress) {
-    std::vector<std::string> texts;
-    for (const auto& [labelled, suppressed] : organizer.documents) {
-        texts.push_back(suppress ? suppressed : labelled);
-    }
-    std::vector<std::vector<cell>> rows;
-    const auto add = [&](const std::string& documents) {
-        rows.push_back(organizer.identity);
-        rows.back().push_back(documents);
-    };
-    if (single_row) {
-        std::string joined;
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            joined += (i == 0 ? "" : "\n") + texts[i];
-        }
-        add(joined);
-    } else {
-        for (const auto& text : texts) {
-            add(text);
-        }
-    }
-    return rows;
-}
-
 TEST(cch_export, builds_ordered_labelled_documents_in_both_layouts) {
     for (const auto& organizer : exported_organizers()) {
         for (const bool single_row : {false, true}) {
@@ -166,7 +141,8 @@ TEST(cch_export, builds_ordered_labelled_documents_in_both_layouts) {
                 reader.remove_duplicates();
                 const table rows = reader.create_export_dataframe(single_row, suppress);
                 EXPECT_EQ(rows.columns(), export_columns());
-                expect_rows(rows, expected_rows(organizer, single_row, suppress));
+                expect_rows(rows, expected_export_rows(organizer.identity, organizer.documents,
+                                                       single_row, suppress));
             }
         }
     }
@@ -217,46 +193,14 @@ TEST(cch_export, writes_the_rows_to_standard_output) {
 TEST(cch_debug_dump, lists_the_identification_and_every_table_in_order_at_debug_level) {
     cch_case reading(export_mapping());
     cch_organizer& reader = reading.harvest(smith_pages());
-    {
-        captured_log quiet(logging::level::info);
-        reader.print_all_data_in_self();
-        EXPECT_TRUE(quiet.lines().empty());
-    }
-    captured_log log(logging::level::debug);
-    reader.print_all_data_in_self();
-    std::vector<std::string> messages;
-    const std::string prefix = "resources.cch_organizer - DEBUG - ";
-    for (const auto& line : log.lines()) {
-        ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
-        messages.push_back(line.substr(prefix.size()));
-    }
-    const std::string rule(45, '+');
-    ASSERT_GE(messages.size(), 6u);
-    EXPECT_EQ(messages[1], rule);
-    EXPECT_EQ(messages[2], "file_name_without_extension = 2024 X318 Smith");
-    EXPECT_EQ(messages[3], "client_number = 318");
-    EXPECT_EQ(messages[4], "client_name = JOHN SMITH");
-    EXPECT_EQ(messages[5], "year = 2023");
-    EXPECT_EQ(messages.back(), rule);
-    const std::vector<std::string> table_names = {"dataframe_form_info",
-                                                  "dataframe_schedule_e",
-                                                  "dataframe_k1",
-                                                  "dataframe_schedule_c",
-                                                  "dataframe_schedule_f",
-                                                  "dataframe_wages_pension_gambling",
-                                                  "dataframe_interest_dividends",
-                                                  "dataframe_brokerage_statement",
-                                                  "dataframe_deductions",
-                                                  "dataframe_misc_items",
-                                                  "dataframe_tax_payments",
-                                                  "dataframe_misc_income"};
-    std::vector<std::string> names_found;
-    for (const auto& message : messages) {
-        if (message.rfind("dataframe_", 0) == 0) {
-            names_found.push_back(message);
-        }
-    }
-    EXPECT_EQ(names_found, table_names);
+    const std::vector<std::string> messages = expect_debug_dump(
+        [&reader] { reader.print_all_data_in_self(); }, "resources.cch_organizer",
+        {"file_name_without_extension = 2024 X318 Smith", "client_number = 318",
+         "client_name = JOHN SMITH", "year = 2023"},
+        {"dataframe_form_info", "dataframe_schedule_e", "dataframe_k1", "dataframe_schedule_c",
+         "dataframe_schedule_f", "dataframe_wages_pension_gambling", "dataframe_interest_dividends",
+         "dataframe_brokerage_statement", "dataframe_deductions", "dataframe_misc_items",
+         "dataframe_tax_payments", "dataframe_misc_income"});
     EXPECT_NE(std::find(messages.begin(), messages.end(), "0: \"3A\" \"W2\" \"T\" \"ACME\""),
               messages.end());
 }

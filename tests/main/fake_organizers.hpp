@@ -137,6 +137,12 @@ public:
         record("remove_rows_with_empty_values(" + joined(values) + ")");
     }
     void remove_schedule_columns() { record("remove_schedule_columns"); }
+    // The Lacerte reader also takes the tax year, for "[[YEAR]]".
+    table create_export_dataframe(bool single_row, const std::string& tax_year,
+                                  bool suppress_doc_label) {
+        record("tax year " + tax_year);
+        return fake_organizer::create_export_dataframe(single_row, suppress_doc_label);
+    }
 };
 
 class fake_ultratax_organizer : public fake_organizer {

@@ -124,7 +124,7 @@ TEST_F(processing_run, each_loop_calls_its_reader_in_its_own_order) {
          false,
          {"lacerte_organizer(" + location + ", " + pages + ")", "process_document_from_organizer",
           "remove_duplicates", "remove_rows_with_empty_values([Prior Year])",
-          "remove_schedule_columns", "create_export_dataframe(false, false)",
+          "remove_schedule_columns", "tax year 2024", "create_export_dataframe(false, false)",
           "print_all_data_in_self"}},
         {tax_software_option::ultratax,
          false,

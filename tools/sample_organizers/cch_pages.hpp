@@ -10,20 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "fixture_pdf.hpp"
-#include "organizer_foundations/mapping_file.hpp"
+#include "organizer_pages.hpp"
 
 namespace sorvanta::samples {
-
-// A text printed at the next field of that name not yet used on the page, in
-// the section's field order. An empty text prints nothing but uses the
-// field, so later texts of that name go to the later fields.
-struct field_text {
-    std::string field_name;
-    std::string text;
-    // Printed this far to the right of the field's point.
-    double shift_x = 0;
-};
 
 struct cch_page {
     std::string form_id;
@@ -52,18 +41,11 @@ std::vector<fixtures::fixture_line> identification_lines(const std::string& top_
 // of the row whose texts start at row_top.
 fixtures::fixture_line amount_line(const std::string& amount, double row_top);
 
-// A plain line whose top-left corner is at (x, y).
-fixtures::fixture_line text_line(const std::string& text, double x, double y);
-
 // The page: the title (the key of the first section with the form id, or the
 // form id itself) at the top, the form id, the other lines and the field
 // texts, grouped into blocks as text extraction groups them. Throws
 // std::invalid_argument for a text whose field name has no unused field left
 // in the section, or a form id that no section carries while texts are given.
 fixtures::fixture_page build_cch_page(const mapping_document& mapping, const cch_page& page);
-
-// Orders lines top to bottom and groups into one block the lines whose
-// baselines lie close together, as text extraction does.
-fixtures::fixture_page page_of_lines(std::vector<fixtures::fixture_line> lines);
 
 }  // namespace sorvanta::samples

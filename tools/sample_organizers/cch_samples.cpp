@@ -280,16 +280,7 @@ std::vector<sample_organizer> cch_prosystem_samples() {
 void write_sample_organizers(const mapping_document& mapping,
                              const std::vector<sample_organizer>& organizers,
                              const std::filesystem::path& folder) {
-    std::filesystem::create_directories(folder);
-    for (const sample_organizer& organizer : organizers) {
-        fixtures::fixture_document document;
-        for (const cch_page& page : organizer.pages) {
-            document.pages.push_back(build_cch_page(mapping, page));
-        }
-        fixtures::write_fixture_pdf(
-            document, folder / std::filesystem::path(std::u8string(organizer.file_name.begin(),
-                                                                   organizer.file_name.end())));
-    }
+    write_sample_files(mapping, organizers, folder, build_cch_page);
 }
 
 }  // namespace sorvanta::samples

@@ -12,10 +12,7 @@
 
 namespace sorvanta::samples {
 
-struct sample_organizer {
-    std::string file_name;
-    std::vector<cch_page> pages;
-};
+using sample_organizer = sample_file<cch_page>;
 
 // Files named like "2024 X318 Smith.pdf".
 std::vector<sample_organizer> cch_axcess_samples();

@@ -1,11 +1,14 @@
 // make_sample_organizers OUTPUT_FOLDER: writes sample CCH organizers laid out
 // by the cch.json beside this program into OUTPUT_FOLDER/cch-axcess and
-// OUTPUT_FOLDER/cch-prosystem, for a demonstration run of sorvanta-cli.
+// OUTPUT_FOLDER/cch-prosystem, and sample Lacerte organizers laid out by the
+// lacerte.json beside it into OUTPUT_FOLDER/lacerte, for a demonstration run
+// of sorvanta-cli.
 #include <exception>
 #include <filesystem>
 #include <iostream>
 
 #include "cch_samples.hpp"
+#include "lacerte_samples.hpp"
 #include "organizer_foundations/mapping_file.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 
@@ -25,6 +28,12 @@ int main(int argc, char** argv) {
         };
         write(sorvanta::samples::cch_axcess_samples(), "cch-axcess");
         write(sorvanta::samples::cch_prosystem_samples(), "cch-prosystem");
+        const std::filesystem::path lacerte_folder = output_folder / "lacerte";
+        const auto lacerte_organizers = sorvanta::samples::lacerte_samples();
+        sorvanta::samples::write_lacerte_samples(sorvanta::load_mapping_file("lacerte.json"),
+                                                 lacerte_organizers, lacerte_folder);
+        std::cout << "Wrote " << lacerte_organizers.size() << " sample organizers into "
+                  << sorvanta::path_as_utf8(lacerte_folder) << "\n";
     } catch (const std::exception& failure) {
         std::cerr << "make_sample_organizers: " << failure.what() << "\n";
         return 1;

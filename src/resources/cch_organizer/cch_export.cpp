@@ -20,22 +20,6 @@ void drop_rows_where_absent_or_blank(table& entries, std::string_view key_column
     entries.drop_rows_where_blank(key_column);
 }
 
-struct document_text {
-    std::string section;
-    std::string text;
-};
-
-// Adds the texts of the table's rows, each with its row's "Section", which
-// orders the documents.
-void add_document_texts(std::vector<document_text>& documents, const table& entries,
-                        const document_text_form& form) {
-    const std::vector<std::string> texts = document_texts_of(entries, form);
-    const std::size_t section = entries.column_index("Section");
-    for (std::size_t row = 0; row < texts.size(); ++row) {
-        documents.push_back({entries.row(row)[section].text_form(), texts[row]});
-    }
-}
-
 // The first run of digits of a form id and the letters right after it:
 // "14A" gives "14" and "A". A form id that does not start with a digit has
 // no number.
@@ -92,9 +76,9 @@ bool number_less(const std::optional<std::string>& left, const std::optional<std
 // it ("9" before "9A", "5B" before "5EA"), then the text by character code
 // (std::string compares bytes as unsigned, which is code point order for
 // UTF-8).
-bool document_less(const document_text& left, const document_text& right) {
-    const section_order_key left_key = order_key_of(left.section);
-    const section_order_key right_key = order_key_of(right.section);
+bool document_less(const form_document_text& left, const form_document_text& right) {
+    const section_order_key left_key = order_key_of(left.form_id);
+    const section_order_key right_key = order_key_of(right.form_id);
     if (left_key.leading_number != right_key.leading_number) {
         return number_less(left_key.leading_number, right_key.leading_number);
     }
@@ -161,67 +145,50 @@ table cch_organizer::roll_up_data(table data, std::string_view blank_column,
 }
 
 std::vector<std::string> cch_organizer::document_texts() const {
-    std::vector<document_text> documents;
-    add_document_texts(
-        documents, tables_.dataframe_k1,
+    std::vector<form_document_text> documents;
+    add_form_document_texts(
+        documents, tables_.dataframe_k1, "Section",
         {.label_column = "Type", .separator = ": ", .source_column = "Name of Entity"});
-    add_document_texts(documents, tables_.dataframe_wages_pension_gambling,
-                       {.label_column = "Type", .source_column = "Source Name"});
-    add_document_texts(documents, tables_.dataframe_interest_dividends,
-                       {.label_column = "Type", .source_column = "Source Name"});
-    add_document_texts(documents, tables_.dataframe_schedule_c,
-                       {.label = "Business", .source_column = "Entity Description"});
-    add_document_texts(documents, tables_.dataframe_schedule_e,
-                       {.label = "Rent & Royalties", .source_column = "Description of Property"});
-    add_document_texts(documents, tables_.dataframe_schedule_f,
-                       {.label = "Farm", .source_column = "Principal Product"});
-    add_document_texts(documents, tables_.dataframe_brokerage_statement,
-                       {.label = "Brokerage 1099", .source_column = "Source Name"});
-    add_document_texts(
-        documents, tables_.dataframe_deductions,
+    add_form_document_texts(documents, tables_.dataframe_wages_pension_gambling, "Section",
+                            {.label_column = "Type", .source_column = "Source Name"});
+    add_form_document_texts(documents, tables_.dataframe_interest_dividends, "Section",
+                            {.label_column = "Type", .source_column = "Source Name"});
+    add_form_document_texts(documents, tables_.dataframe_schedule_c, "Section",
+                            {.label = "Business", .source_column = "Entity Description"});
+    add_form_document_texts(
+        documents, tables_.dataframe_schedule_e, "Section",
+        {.label = "Rent & Royalties", .source_column = "Description of Property"});
+    add_form_document_texts(documents, tables_.dataframe_schedule_f, "Section",
+                            {.label = "Farm", .source_column = "Principal Product"});
+    add_form_document_texts(documents, tables_.dataframe_brokerage_statement, "Section",
+                            {.label = "Brokerage 1099", .source_column = "Source Name"});
+    add_form_document_texts(
+        documents, tables_.dataframe_deductions, "Section",
         {.label = "Deductions - ", .label_column = "Type", .source_column = "Source Name"});
-    add_document_texts(documents, tables_.dataframe_tax_payments,
-                       {.label = "Estimate Payment", .source_column = "Name"});
+    add_form_document_texts(documents, tables_.dataframe_tax_payments, "Section",
+                            {.label = "Estimate Payment", .source_column = "Name"});
     // The type belongs to the source here: "Misc Income| {Type} {Source Name}".
-    add_document_texts(documents, tables_.dataframe_misc_income,
-                       {.label = "Misc Income| ",
-                        .label_column = "Type",
-                        .separator = " ",
-                        .source_column = "Source Name"});
-    add_document_texts(documents, tables_.dataframe_misc_items,
-                       {.label = "Misc Items| ",
-                        .label_column = "Type",
-                        .separator = " ",
-                        .source_column = "Source Name"});
-    // The placeholder comes from field names of the mapping file, which
-    // become the rows' types.
+    add_form_document_texts(documents, tables_.dataframe_misc_income, "Section",
+                            {.label = "Misc Income| ",
+                             .label_column = "Type",
+                             .separator = " ",
+                             .source_column = "Source Name"});
+    add_form_document_texts(documents, tables_.dataframe_misc_items, "Section",
+                            {.label = "Misc Items| ",
+                             .label_column = "Type",
+                             .separator = " ",
+                             .source_column = "Source Name"});
     if (year_) {
-        for (document_text& document : documents) {
-            document.text = replace_all(document.text, "[[YEAR]]", *year_);
-        }
+        fill_year_placeholder(documents, *year_);
     }
     std::stable_sort(documents.begin(), documents.end(), document_less);
-    std::vector<std::string> texts;
-    texts.reserve(documents.size());
-    for (document_text& document : documents) {
-        texts.push_back(std::move(document.text));
-    }
-    return texts;
+    return texts_of(std::move(documents));
 }
 
 table cch_organizer::create_export_dataframe(bool single_row, bool suppress_doc_label) {
     cch::module_logger().info("Creating export dataframe");
-    export_identity identity;
-    identity.client_number = cell(client_number_);
-    identity.file_name_without_extension = file_name_without_extension_;
-    take_people_from_form_info(identity, tables_.dataframe_form_info, "Item Description",
-                               "Prior Year",
-                               {.taxpayer_first_name = "TP First name and initial",
-                                .taxpayer_last_name = "TP Last name",
-                                .taxpayer_email = "TP E-mail address",
-                                .spouse_first_name = "SP First name and initial",
-                                .spouse_last_name = "SP Last name",
-                                .spouse_email = "SP E-mail address"});
+    const export_identity identity = identity_from_item_descriptions(
+        client_number_, file_name_without_extension_, tables_.dataframe_form_info);
 
     tables_.dataframe_wages_pension_gambling =
         roll_up_data(tables_.dataframe_wages_pension_gambling, "TSJ", "Source Name");

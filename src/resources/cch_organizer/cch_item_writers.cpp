@@ -7,21 +7,18 @@
 
 #include "cch_logging.hpp"
 #include "cch_organizer.hpp"
-#include "cch_section_fields.hpp"
+#include "organizer_foundations/mapping_fields.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 
 namespace sorvanta {
 namespace {
-
-using cch::field_type_rule;
-using cch::section_field;
 
 void log_writing(const std::string& section_key, std::string_view table_name) {
     cch::module_logger().info("Writing section \"" + section_key + "\" to " +
                               std::string(table_name));
 }
 
-std::string text_of(const page_text_dictionary& dic_text, const section_field& field) {
+std::string text_of(const page_text_dictionary& dic_text, const positioned_field& field) {
     return cch_organizer::get_data_at_bbox_coordinates(dic_text, field.label);
 }
 
@@ -50,11 +47,11 @@ bool starts_with_marker(std::string_view text) {
 // The key phrase of the schedule writers: the first non-empty text of the
 // fields whose name contains it names the business, property or farm;
 // absent when no field's name contains it.
-std::optional<std::string> schedule_name(const std::vector<section_field>& fields,
+std::optional<std::string> schedule_name(const std::vector<positioned_field>& fields,
                                          const page_text_dictionary& dic_text,
                                          std::string_view key_phrase) {
     std::optional<std::string> name;
-    for (const section_field& field : fields) {
+    for (const positioned_field& field : fields) {
         if (!contains(field.field_name, key_phrase)) {
             continue;
         }
@@ -69,7 +66,7 @@ std::optional<std::string> schedule_name(const std::vector<section_field>& field
 // One business, property or farm per page: a row per field of the section,
 // all alike; duplicates are removed later.
 void append_schedule_rows(table& schedule, std::string_view name_column, const std::string& form_id,
-                          const std::vector<section_field>& fields,
+                          const std::vector<positioned_field>& fields,
                           const std::optional<std::string>& name) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
         schedule.append_row({{"Section", form_id},
@@ -84,9 +81,9 @@ void append_schedule_rows(table& schedule, std::string_view name_column, const s
 // its text in text_column.
 void append_row_per_field(table& entries, std::string_view name_column,
                           std::string_view text_column, const std::string& form_id,
-                          const std::vector<section_field>& fields,
+                          const std::vector<positioned_field>& fields,
                           const page_text_dictionary& dic_text) {
-    for (const section_field& field : fields) {
+    for (const positioned_field& field : fields) {
         entries.append_row({{"Section", form_id},
                             {name_column, field.field_name},
                             {text_column, text_of(dic_text, field)}});
@@ -98,11 +95,11 @@ void append_row_per_field(table& entries, std::string_view name_column,
 // an empty name leaves its marker for the next "TSJ" field to overwrite.
 template <class names_item>
 void append_marker_name_pairs(table& entries, const std::string& form_id,
-                              const std::vector<section_field>& fields,
+                              const std::vector<positioned_field>& fields,
                               const page_text_dictionary& dic_text, names_item is_item_field) {
     std::optional<std::string> marker;
     std::optional<std::string> name;
-    for (const section_field& field : fields) {
+    for (const positioned_field& field : fields) {
         if (field.field_name == "TSJ") {
             marker = text_of(dic_text, field);
         } else if (is_item_field(field.field_name)) {
@@ -137,8 +134,8 @@ void cch_organizer::write_info_to_table(const std::string& form_id,
                                         const std::string& form_document_name,
                                         const page_text_dictionary& dic_text) {
     log_writing(form_document_name, "dataframe_form_info");
-    const auto fields = cch::read_section_fields(form_mapping_, form_document_name, mapping_path_,
-                                                 field_type_rule::optional);
+    const auto fields = read_positioned_fields(form_mapping_, form_document_name, mapping_path_,
+                                               field_type_rule::optional);
     append_row_per_field(tables_.dataframe_form_info, "Item Description", "Prior Year", form_id,
                          fields, dic_text);
 }
@@ -147,8 +144,8 @@ void cch_organizer::write_k1_to_table(const std::string& form_id,
                                       const std::string& form_document_name,
                                       const page_text_dictionary& dic_text) {
     log_writing(form_document_name, "dataframe_k1");
-    const auto fields = cch::read_section_fields(form_mapping_, form_document_name, mapping_path_,
-                                                 field_type_rule::optional);
+    const auto fields = read_positioned_fields(form_mapping_, form_document_name, mapping_path_,
+                                               field_type_rule::optional);
     append_row_per_field(tables_.dataframe_k1, "Type", "Name of Entity", form_id, fields, dic_text);
 }
 
@@ -156,8 +153,8 @@ void cch_organizer::write_itemized_deductions_to_table(const std::string& form_i
                                                        const std::string& form_document_name,
                                                        const page_text_dictionary& dic_text) {
     log_writing(form_document_name, "dataframe_deductions");
-    const auto fields = cch::read_section_fields(form_mapping_, form_document_name, mapping_path_,
-                                                 field_type_rule::optional);
+    const auto fields = read_positioned_fields(form_mapping_, form_document_name, mapping_path_,
+                                               field_type_rule::optional);
     append_row_per_field(tables_.dataframe_deductions, "Type", "Source Name", form_id, fields,
                          dic_text);
 }
@@ -166,8 +163,8 @@ void cch_organizer::write_misc_items_to_table(const std::string& form_id,
                                               const std::string& form_document_name,
                                               const page_text_dictionary& dic_text) {
     log_writing(form_document_name, "dataframe_misc_items");
-    const auto fields = cch::read_section_fields(form_mapping_, form_document_name, mapping_path_,
-                                                 field_type_rule::optional);
+    const auto fields = read_positioned_fields(form_mapping_, form_document_name, mapping_path_,
+                                               field_type_rule::optional);
     append_row_per_field(tables_.dataframe_misc_items, "Type", "Source Name", form_id, fields,
                          dic_text);
 }
@@ -177,8 +174,8 @@ void cch_organizer::write_wages_to_table(const std::string& form_id,
                                          const std::string& form_document_name,
                                          const page_text_dictionary& dic_text) {
     log_writing(form_document_name, "dataframe_wages_pension_gambling");
-    const auto fields = cch::read_section_fields(form_mapping_, form_document_name, mapping_path_,
-                                                 field_type_rule::optional);
+    const auto fields = read_positioned_fields(form_mapping_, form_document_name, mapping_path_,
+                                               field_type_rule::optional);
     append_marker_name_pairs(tables_.dataframe_wages_pension_gambling, form_id, fields, dic_text,
                              [](const std::string& name) { return name == "W2"; });
 }
@@ -189,8 +186,8 @@ void cch_organizer::write_interest_dividends_to_table(const std::string& form_id
                                                       const std::string& form_document_name,
                                                       const page_text_dictionary& dic_text) {
     log_writing(form_document_name, "dataframe_interest_dividends");
-    const auto fields = cch::read_section_fields(form_mapping_, form_document_name, mapping_path_,
-                                                 field_type_rule::optional);
+    const auto fields = read_positioned_fields(form_mapping_, form_document_name, mapping_path_,
+                                               field_type_rule::optional);
     append_marker_name_pairs(tables_.dataframe_interest_dividends, form_id, fields, dic_text,
                              [](const std::string& name) { return starts_with(name, "1099"); });
 }
@@ -201,11 +198,11 @@ void cch_organizer::write_brokerage_to_table(const std::string& form_id,
                                              const std::string& form_document_name,
                                              const page_text_dictionary& dic_text) {
     log_writing(form_document_name, "dataframe_brokerage_statement");
-    const auto fields = cch::read_section_fields(form_mapping_, form_document_name, mapping_path_,
-                                                 field_type_rule::optional);
+    const auto fields = read_positioned_fields(form_mapping_, form_document_name, mapping_path_,
+                                               field_type_rule::optional);
     std::optional<std::string> payer;
     std::optional<std::string> account;
-    for (const section_field& field : fields) {
+    for (const positioned_field& field : fields) {
         if (field.field_name == "Payer Name") {
             payer = text_of(dic_text, field);
         } else if (field.field_name == "Account No") {
@@ -228,9 +225,9 @@ void cch_organizer::write_pensions_to_table(const std::string& form_id,
                                             const std::string& form_document_name,
                                             const page_text_dictionary& dic_text) {
     log_writing(form_document_name, "dataframe_wages_pension_gambling");
-    const auto fields = cch::read_section_fields(form_mapping_, form_document_name, mapping_path_,
-                                                 field_type_rule::optional);
-    for (const section_field& field : fields) {
+    const auto fields = read_positioned_fields(form_mapping_, form_document_name, mapping_path_,
+                                               field_type_rule::optional);
+    for (const positioned_field& field : fields) {
         std::string text;
         if (field.field_name == "1099R") {
             text = text_of(dic_text, field);
@@ -260,9 +257,9 @@ void cch_organizer::write_misc_income_to_table(const std::string& form_id,
                                                const std::string& form_document_name,
                                                const page_text_dictionary& dic_text) {
     log_writing(form_document_name, "dataframe_misc_income");
-    const auto fields = cch::read_section_fields(form_mapping_, form_document_name, mapping_path_,
-                                                 field_type_rule::required);
-    for (const section_field& field : fields) {
+    const auto fields = read_positioned_fields(form_mapping_, form_document_name, mapping_path_,
+                                               field_type_rule::required);
+    for (const positioned_field& field : fields) {
         const auto value = process_conditional_presence_fields(*field.field_type, field.field_name,
                                                                text_of(dic_text, field));
         const bool presence = *field.field_type == "ConditionalPresence";
@@ -277,9 +274,9 @@ void cch_organizer::write_tax_payments(const std::string& form_id,
                                        const std::string& form_document_name,
                                        const page_text_dictionary& dic_text) {
     log_writing(form_document_name, "dataframe_tax_payments");
-    const auto fields = cch::read_section_fields(form_mapping_, form_document_name, mapping_path_,
-                                                 field_type_rule::required);
-    for (const section_field& field : fields) {
+    const auto fields = read_positioned_fields(form_mapping_, form_document_name, mapping_path_,
+                                               field_type_rule::required);
+    for (const positioned_field& field : fields) {
         tables_.dataframe_tax_payments.append_row(
             {{"Section", form_id},
              {"Name", process_conditional_presence_fields(*field.field_type, field.field_name,
@@ -291,8 +288,8 @@ void cch_organizer::write_schedule_c_data_to_table(const std::string& form_id,
                                                    const std::string& form_document_name,
                                                    const page_text_dictionary& dic_text) {
     log_writing(form_document_name, "dataframe_schedule_c");
-    const auto fields = cch::read_section_fields(form_mapping_, form_document_name, mapping_path_,
-                                                 field_type_rule::optional);
+    const auto fields = read_positioned_fields(form_mapping_, form_document_name, mapping_path_,
+                                               field_type_rule::optional);
     append_schedule_rows(tables_.dataframe_schedule_c, "Entity Description", form_id, fields,
                          schedule_name(fields, dic_text, "Business Name"));
 }
@@ -303,8 +300,8 @@ void cch_organizer::write_schedule_e_data_to_table(const std::string& form_id,
                                                    const std::string& form_document_name,
                                                    const page_text_dictionary& dic_text) {
     log_writing(form_document_name, "dataframe_schedule_e");
-    const auto fields = cch::read_section_fields(form_mapping_, form_document_name, mapping_path_,
-                                                 field_type_rule::optional);
+    const auto fields = read_positioned_fields(form_mapping_, form_document_name, mapping_path_,
+                                               field_type_rule::optional);
     append_schedule_rows(tables_.dataframe_schedule_e, "Description of Property", form_id, fields,
                          schedule_name(fields, dic_text, "Business Name"));
 }
@@ -313,8 +310,8 @@ void cch_organizer::write_schedule_f_data_to_table(const std::string& form_id,
                                                    const std::string& form_document_name,
                                                    const page_text_dictionary& dic_text) {
     log_writing(form_document_name, "dataframe_schedule_f");
-    const auto fields = cch::read_section_fields(form_mapping_, form_document_name, mapping_path_,
-                                                 field_type_rule::optional);
+    const auto fields = read_positioned_fields(form_mapping_, form_document_name, mapping_path_,
+                                               field_type_rule::optional);
     append_schedule_rows(tables_.dataframe_schedule_f, "Principal Product", form_id, fields,
                          schedule_name(fields, dic_text, "Principal Product"));
 }

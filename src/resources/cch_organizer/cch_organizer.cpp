@@ -1,7 +1,6 @@
 // Construction, identification, page recognition and the page loop.
 #include "cch_organizer.hpp"
 
-#include <array>
 #include <utility>
 
 #include "cch_logging.hpp"
@@ -180,28 +179,19 @@ void cch_organizer::process_page_from_organizer(int page_num) {
     cch::module_logger().info("Processing page " + std::to_string(page_num));
     const page_text_dictionary& dic_text = doc_.page_text(page_num).dictionary();
     const form_type page_form = search_page_for_form_type(dic_text);
-    if (!page_is_harvested(form_mapping_, page_form.form_id, selected_form_ids_)) {
-        return;
-    }
-    cch::module_logger().info("Found Form ID: " + page_form.form_id + " -> " +
-                              absent_as_none(page_form.section_key));
-    const item_writer* writer = writer_for_form_id(page_form.form_id);
+    const item_writer* writer =
+        writer_for_page(dispatch_table(), page_form, page_num,
+                        {form_mapping_, mapping_path_, "form_label", selected_form_ids_,
+                         cch::module_logger(), "Found Form ID: "});
     if (writer == nullptr) {
-        return;
-    }
-    if (!page_form.section_key) {
-        // Selected by a checklist text that no section of cch.json carries
-        // (an older list, or one typed by hand): there are no fields to read.
-        cch::module_logger().warning("No section of " + mapping_path_ + " has the form_label \"" +
-                                     page_form.form_id + "\"; page " +
-                                     std::to_string(page_num + 1) + " is not harvested");
         return;
     }
     (this->*(*writer))(page_form.form_id, *page_form.section_key, dic_text);
 }
 
-const cch_organizer::item_writer* cch_organizer::writer_for_form_id(std::string_view form_id) {
-    static constexpr std::array<page_dispatch_entry<item_writer>, 19> dispatch_table{{
+const std::array<page_dispatch_entry<cch_organizer::item_writer>, 19>&
+cch_organizer::dispatch_table() {
+    static constexpr std::array<page_dispatch_entry<item_writer>, 19> table{{
         {"3", &cch_organizer::write_info_to_table},
         {"3A", &cch_organizer::write_wages_to_table},
         {"5A", &cch_organizer::write_interest_dividends_to_table},
@@ -222,7 +212,7 @@ const cch_organizer::item_writer* cch_organizer::writer_for_form_id(std::string_
         {"20", &cch_organizer::write_tax_payments},
         {"20A", &cch_organizer::write_tax_payments},
     }};
-    return find_page_writer(dispatch_table, form_id);
+    return table;
 }
 
 }  // namespace sorvanta

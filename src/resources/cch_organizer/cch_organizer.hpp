@@ -21,6 +21,7 @@
 // text.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -99,10 +100,7 @@ public:
     // absent when no page has form id "3".
     identification set_client_name_id_year() const;
 
-    struct form_type {
-        std::string form_id;                     // empty when none was found
-        std::optional<std::string> section_key;  // the first section with that form_label
-    };
+    using form_type = page_form;
     // The form id is the line ending at (576, 63), or, when nothing is
     // there, the line ending at (576, 52).
     form_type search_page_for_form_type(const page_text_dictionary& dic_text) const;
@@ -188,7 +186,7 @@ public:
 private:
     using item_writer = void (cch_organizer::*)(const std::string&, const std::string&,
                                                 const page_text_dictionary&);
-    static const item_writer* writer_for_form_id(std::string_view form_id);
+    static const std::array<page_dispatch_entry<item_writer>, 19>& dispatch_table();
 
     void apply_file_name_fallback(std::string_view product);
     std::vector<std::string> document_texts() const;

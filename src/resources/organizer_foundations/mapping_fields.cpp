@@ -26,6 +26,24 @@ void check_field(const mapping_document& field, std::size_t field_number,
     }
 }
 
+positioned_field read_positioned_field(const mapping_document& field, std::size_t field_number,
+                                       std::string_view section_key, std::string_view mapping_path,
+                                       field_type_rule type_rule) {
+    positioned_field result;
+    result.field_name = field_name_of(field, field_number, section_key, mapping_path);
+    const std::string place = field_place(section_key, result.field_name);
+    const auto label = field.find("Label");
+    if (label == field.end()) {
+        throw input_error(std::string(mapping_path), place + " has no \"Label\"");
+    }
+    result.label = position_from_label(*label, std::string(mapping_path) + ": " + place);
+    result.field_type = optional_text_member(field, "field_type");
+    if (!result.field_type && type_rule == field_type_rule::required) {
+        throw input_error(std::string(mapping_path), place + " has no text \"field_type\"");
+    }
+    return result;
+}
+
 }  // namespace
 
 std::string section_place(std::string_view section_key) {
@@ -123,6 +141,19 @@ void check_mapping_sections(const mapping_document& mapping, std::string_view ma
             check_field((*fields)[i], i + 1, section_key, mapping_path, field_keys);
         }
     }
+}
+
+std::vector<positioned_field> read_positioned_fields(const mapping_document& mapping,
+                                                     std::string_view section_key,
+                                                     std::string_view mapping_path,
+                                                     field_type_rule type_rule) {
+    const mapping_document& fields = section_fields(mapping, section_key, mapping_path);
+    std::vector<positioned_field> result;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        result.push_back(
+            read_positioned_field(fields[i], i + 1, section_key, mapping_path, type_rule));
+    }
+    return result;
 }
 
 }  // namespace sorvanta

@@ -9,8 +9,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "mapping_file.hpp"
+#include "positional_lookup.hpp"
 
 namespace sorvanta {
 
@@ -54,5 +56,24 @@ std::optional<std::string> optional_text_member(const mapping_document& object,
 void check_mapping_sections(const mapping_document& mapping, std::string_view mapping_path,
                             std::string_view label_key,
                             std::initializer_list<std::string_view> field_keys = {});
+
+// A field of a reader that reads printed text: its name, the position of its
+// text (its "Label") and, where the reader uses it, its "field_type".
+struct positioned_field {
+    std::string field_name;
+    position label;
+    std::optional<std::string> field_type;
+};
+
+enum class field_type_rule { optional, required };
+
+// The section's fields in file order. Throws input_error naming mapping_path,
+// the section and the field for a section without a "fields" list, a field
+// that is not an object, a field without a text "field_name", without a valid
+// "Label", or, when field_type_rule::required, without a text "field_type".
+std::vector<positioned_field> read_positioned_fields(const mapping_document& mapping,
+                                                     std::string_view section_key,
+                                                     std::string_view mapping_path,
+                                                     field_type_rule type_rule);
 
 }  // namespace sorvanta

@@ -18,7 +18,8 @@ namespace sorvanta {
 namespace {
 
 // MuPDF's own warnings and error prints ("repairing PDF document", "cannot
-// find object") help support, not the user: they go to the debug log.
+// find object") help support, not the user: they go to the debug log, with
+// a line for each page whose text is extracted.
 const logging::logger& mupdf_log() {
     static const logging::logger log("mupdf");
     return log;
@@ -605,6 +606,10 @@ const pdf_page_text& pdf_document::page_text(int page_index) const& {
     }
     auto& slot = state_->pages[static_cast<std::size_t>(page_index)];
     if (!slot) {
+        if (mupdf_log().is_enabled_for(logging::level::debug)) {
+            mupdf_log().debug(state_->path + ": extracting the text of page " +
+                              std::to_string(page_index + 1));
+        }
         auto text = std::make_unique<pdf_page_text::extracted>(pdf_page_text::extracted{
             state_->path, page_index,
             extract_page_text(state_->context, state_->document.get(), state_->path, page_index)});

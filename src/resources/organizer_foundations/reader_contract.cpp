@@ -61,6 +61,17 @@ void take_people_from_form_info(export_identity& identity, const table& form_inf
     identity.spouse_email = value_of(items.spouse_email);
 }
 
+export_identity identity_from_item_descriptions(const std::optional<std::string>& client_number,
+                                                std::string file_name_without_extension,
+                                                const table& form_info) {
+    export_identity identity;
+    identity.client_number = cell(client_number);
+    identity.file_name_without_extension = std::move(file_name_without_extension);
+    take_people_from_form_info(identity, form_info, "Item Description", "Prior Year",
+                               taxpayer_and_spouse_items);
+    return identity;
+}
+
 std::string apply_label_treatment(std::string_view document_text, bool suppress_doc_label,
                                   label_style style) {
     if (suppress_doc_label) {
@@ -144,6 +155,25 @@ bool page_is_harvested(const mapping_document& mapping, std::string_view form_id
     }
     return std::find(selected_form_ids.begin(), selected_form_ids.end(), form_id) !=
            selected_form_ids.end();
+}
+
+bool page_goes_to_writer(const page_form& page, int page_num, bool has_writer,
+                         const page_harvest_rule& rule) {
+    if (!page_is_harvested(rule.mapping, page.form_id, rule.selected_form_ids, rule.label_key)) {
+        return false;
+    }
+    rule.logger.info(std::string(rule.found_text) + page.form_id + " -> " +
+                     absent_as_none(page.section_key));
+    if (!has_writer) {
+        return false;
+    }
+    if (!page.section_key) {
+        rule.logger.warning("No section of " + std::string(rule.mapping_path) + " has the " +
+                            std::string(rule.label_key) + " \"" + page.form_id + "\"; page " +
+                            std::to_string(page_num + 1) + " is not harvested");
+        return false;
+    }
+    return true;
 }
 
 std::optional<std::string> first_section_with_label(const mapping_document& mapping,

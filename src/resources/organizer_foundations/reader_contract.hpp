@@ -60,6 +60,44 @@ const Writer* find_page_writer(const std::array<page_dispatch_entry<Writer>, ent
     return found == table.end() ? nullptr : &found->writer;
 }
 
+// A page's form id as a reader recognised it, and the key of the first
+// section of the mapping file that carries it.
+struct page_form {
+    std::string form_id;                     // empty when none was found
+    std::optional<std::string> section_key;  // absent when no section carries it
+};
+
+// What decides whether a recognised page is harvested, and where a reader
+// logs that it is.
+struct page_harvest_rule {
+    const mapping_document& mapping;
+    std::string_view mapping_path;  // names the mapping file in the log
+    std::string_view label_key;     // "form_label", or "form_id" for Lacerte
+    const std::vector<std::string>& selected_form_ids;
+    const logging::logger& logger;
+    // Starts the info line of a harvested page: "{found_text}{form id} ->
+    // {section key}".
+    std::string_view found_text;
+};
+
+// Whether the page rule harvests the page (page_num counts from 0) and a
+// section carries its form id, given whether the dispatch table has a
+// writer for it. Logs the found line for every page the rule harvests, and
+// a warning naming the mapping file and the page when a writer exists but no
+// section carries the form id (a checklist text from an older mapping, or
+// one typed by hand): there are no fields to read.
+bool page_goes_to_writer(const page_form& page, int page_num, bool has_writer,
+                         const page_harvest_rule& rule);
+
+// The writer that harvests the page, or nullptr when it is not harvested
+// (see page_goes_to_writer).
+template <class Writer, std::size_t entry_count>
+const Writer* writer_for_page(const std::array<page_dispatch_entry<Writer>, entry_count>& table,
+                              const page_form& page, int page_num, const page_harvest_rule& rule) {
+    const Writer* writer = find_page_writer(table, page.form_id);
+    return page_goes_to_writer(page, page_num, writer != nullptr, rule) ? writer : nullptr;
+}
+
 // The nine export columns, in order. The Drake reader writes the first one as
 // "Client Counter".
 inline const std::vector<std::string>& export_columns() {
@@ -99,6 +137,23 @@ struct people_item_names {
 void take_people_from_form_info(export_identity& identity, const table& form_info,
                                 std::string_view item_column, std::string_view value_column,
                                 const people_item_names& items);
+
+// The items of the taxpayer and the spouse on the CCH and Lacerte
+// organizers' information pages.
+inline constexpr people_item_names taxpayer_and_spouse_items{
+    .taxpayer_first_name = "TP First name and initial",
+    .taxpayer_last_name = "TP Last name",
+    .taxpayer_email = "TP E-mail address",
+    .spouse_first_name = "SP First name and initial",
+    .spouse_last_name = "SP Last name",
+    .spouse_email = "SP E-mail address"};
+
+// Columns 1 to 8 of an organizer whose form information table holds the
+// taxpayer_and_spouse_items in "Item Description" with their texts in
+// "Prior Year".
+export_identity identity_from_item_descriptions(const std::optional<std::string>& client_number,
+                                                std::string file_name_without_extension,
+                                                const table& form_info);
 
 enum class label_style {
     // Drake, CCH and Lacerte: every "|" becomes ":".
