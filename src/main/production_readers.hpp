@@ -5,6 +5,7 @@
 #pragma once
 
 #include "cch_organizer/cch_organizer.hpp"
+#include "ultratax_organizer/ultratax_organizer.hpp"
 
 namespace sorvanta {
 
@@ -12,7 +13,7 @@ struct production_readers {
     using drake = void;
     using cch = cch_organizer;
     using lacerte = void;
-    using ultratax = void;
+    using ultratax = ultratax_organizer;
 };
 
 }  // namespace sorvanta
