@@ -1,6 +1,8 @@
 // make_sample_organizers OUTPUT_FOLDER: writes sample CCH organizers laid out
 // by the cch.json beside this program into OUTPUT_FOLDER/cch-axcess and
-// OUTPUT_FOLDER/cch-prosystem, for a demonstration run of sorvanta-cli.
+// OUTPUT_FOLDER/cch-prosystem, and sample UltraTax organizers laid out by
+// ultratax.json into OUTPUT_FOLDER/ultratax, for a demonstration run of
+// sorvanta-cli.
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -8,6 +10,7 @@
 #include "cch_samples.hpp"
 #include "organizer_foundations/mapping_file.hpp"
 #include "organizer_foundations/text_utilities.hpp"
+#include "ultratax_samples.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -25,6 +28,12 @@ int main(int argc, char** argv) {
         };
         write(sorvanta::samples::cch_axcess_samples(), "cch-axcess");
         write(sorvanta::samples::cch_prosystem_samples(), "cch-prosystem");
+        const std::filesystem::path ultratax_folder = output_folder / "ultratax";
+        const auto ultratax_samples = sorvanta::samples::ultratax_samples();
+        sorvanta::samples::write_ultratax_samples(sorvanta::load_mapping_file("ultratax.json"),
+                                                  ultratax_samples, ultratax_folder);
+        std::cout << "Wrote " << ultratax_samples.size() << " sample organizers into "
+                  << sorvanta::path_as_utf8(ultratax_folder) << "\n";
     } catch (const std::exception& failure) {
         std::cerr << "make_sample_organizers: " << failure.what() << "\n";
         return 1;
