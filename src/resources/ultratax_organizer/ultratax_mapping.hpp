@@ -16,22 +16,22 @@ namespace sorvanta::ultratax {
 
 // One entry of a section's "fields".
 struct mapping_field {
-    std::string section_key;  // the section that lists it, for messages
-    std::string field_name;
+    std::string section_key = {};  // the section that lists it, for messages
+    std::string field_name = {};
     // Absent only on fields no read has needed yet: a read throws for it.
-    std::optional<std::string> field_type;
+    std::optional<std::string> field_type = {};
     // The pieces of the field's form field name, as written into it: a text
     // as it stands, a whole number in decimal digits. Present on every field
     // whose type contains "Form".
-    std::optional<std::string> section_id;
-    std::optional<std::string> field_id;
+    std::optional<std::string> section_id = {};
+    std::optional<std::string> field_id = {};
     // Where a printed value ends: its right and bottom edges, page space.
     // Present on every field whose type contains "Data".
-    std::optional<double> bbox_x;
-    std::optional<double> bbox_y;
+    std::optional<double> bbox_x = {};
+    std::optional<double> bbox_y = {};
     // Which entity or line of a page the field belongs to. Present on the
     // fields that the K-1 and summary pages look up by name and group.
-    std::optional<long long> group_id;
+    std::optional<long long> group_id = {};
 
     bool reads_form_field() const;
     bool reads_printed_text() const;
