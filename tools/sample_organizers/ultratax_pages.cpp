@@ -104,13 +104,15 @@ private:
                                         page.form_id + "\"");
         }
         std::vector<fixture_line> lines = page.other_lines;
-        lines.push_back(form_number_line(page.form_id, page.place));
-        lines.push_back(fixture_line{
-            {{section_key.value_or(page.form_id), fixtures::fixture_font::helvetica_bold}},
-            line_corner::top_left,
-            36,
-            60,
-            10});
+        if (!page.form_id.empty()) {
+            lines.push_back(form_number_line(page.form_id, page.place));
+            lines.push_back(fixture_line{
+                {{section_key.value_or(page.form_id), fixtures::fixture_font::helvetica_bold}},
+                line_corner::top_left,
+                36,
+                60,
+                10});
+        }
         if (section_key) {
             const std::vector<section_field> fields = fields_of(mapping_.at(*section_key));
             add_row_labels(fields, lines);

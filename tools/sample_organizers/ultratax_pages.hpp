@@ -37,6 +37,8 @@ struct ultratax_value {
 };
 
 struct ultratax_page {
+    // Printed as the form number, under a heading naming the page's
+    // section; an empty form id prints neither.
     std::string form_id;
     form_number_place place = form_number_place::portrait;
     std::vector<ultratax_value> values;
