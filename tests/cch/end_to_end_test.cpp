@@ -136,10 +136,7 @@ TEST_F(cch_end_to_end, one_line_per_entry_as_csv_and_xlsx) {
                   std::string::npos)
             << result.standard_output;
         const auto written = output("Document Request List." + file_type);
-        const rows table_rows =
-            file_type == "csv" ? read_csv(written)
-                               : sheet_rows(sheet_named(inspect_xlsx(written), "Document List"));
-        expect_entry_rows(table_rows, axcess_expectation(), suppressed);
+        expect_entry_rows(written_rows(written, file_type), axcess_expectation(), suppressed);
         std::filesystem::remove(written);
     }
 }
@@ -155,17 +152,12 @@ TEST_F(cch_end_to_end, one_line_per_organizer_with_suppressed_and_bold_labels) {
     expect_organizer_rows(sheet_rows(sheet), axcess_expectation(), false);
     // Only the text before the first colon of the cell is bold: the first
     // document's label.
-    bool smith_found = false;
-    for (const auto& [name, value] : sheet.cells) {
-        if (name.front() == 'I' && value.value.starts_with("W2: City of Springfield\n")) {
-            smith_found = true;
-            ASSERT_EQ(value.runs.size(), 3u);
-            EXPECT_EQ(value.runs[0], (inspected_run{"W2", true}));
-            EXPECT_EQ(value.runs[1], (inspected_run{":", false}));
-            EXPECT_FALSE(value.runs[2].bold);
-        }
-    }
-    EXPECT_TRUE(smith_found);
+    const inspected_cell* smith = documents_cell_starting_with(sheet, "W2: City of Springfield\n");
+    ASSERT_NE(smith, nullptr);
+    ASSERT_EQ(smith->runs.size(), 3u);
+    EXPECT_EQ(smith->runs[0], (inspected_run{"W2", true}));
+    EXPECT_EQ(smith->runs[1], (inspected_run{":", false}));
+    EXPECT_FALSE(smith->runs[2].bold);
 }
 
 TEST_F(cch_end_to_end, a_file_per_client) {
@@ -176,20 +168,10 @@ TEST_F(cch_end_to_end, a_file_per_client) {
                   std::string::npos);
         for (const auto& [file_name, organizer] : axcess_expectation()) {
             SCOPED_TRACE(file_name);
-            const auto written = output("Document Request List " + file_name + "." + file_type);
-            const rows table_rows =
-                file_type == "csv"
-                    ? read_csv(written)
-                    : sheet_rows(sheet_named(inspect_xlsx(written), "Document List"));
-            // The file name is in the file's name, not in a column.
-            rows expected = organizer_rows(organizer, false, false);
-            std::vector<std::string> client_header = header;
-            client_header.erase(client_header.begin() + 1);
-            for (auto& row : expected) {
-                row.erase(row.begin() + 1);
-            }
-            expected.insert(expected.begin(), client_header);
-            expect_same_rows(table_rows, expected);
+            expect_same_rows(
+                written_rows(output("Document Request List " + file_name + "." + file_type),
+                             file_type),
+                client_file_rows(organizer, false));
         }
         EXPECT_FALSE(
             std::filesystem::exists(output("Document Request List 2025 X610 Lee." + file_type)));

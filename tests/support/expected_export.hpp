@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "support/csv_file.hpp"
 #include "support/xlsx_inspection.hpp"
 
 namespace sorvanta::testing {
@@ -85,6 +87,19 @@ inline std::map<std::string, rows> rows_by_file_name(const rows& data,
     return groups;
 }
 
+// A client's own file: the header and rows of one line per entry, without
+// the "File Name" column, since the name is in the file's name.
+inline rows client_file_rows(const expected_organizer& organizer, bool suppressed) {
+    rows expected = organizer_rows(organizer, false, suppressed);
+    std::vector<std::string> client_header = header;
+    client_header.erase(client_header.begin() + 1);
+    for (auto& row : expected) {
+        row.erase(row.begin() + 1);
+    }
+    expected.insert(expected.begin(), client_header);
+    return expected;
+}
+
 inline void expect_same_rows(const rows& actual, const rows& expected) {
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t row = 0; row < expected.size(); ++row) {
@@ -154,6 +169,25 @@ inline rows sheet_rows(const inspected_sheet& sheet) {
         row.resize(width);
     }
     return result;
+}
+
+// The document list of a written CSV file, or of an xlsx file's "Document
+// List" sheet, as rows of texts.
+inline rows written_rows(const std::filesystem::path& written, const std::string& file_type) {
+    return file_type == "csv" ? read_csv(written)
+                              : sheet_rows(sheet_named(inspect_xlsx(written), "Document List"));
+}
+
+// The "Documents" cell (column I) whose text starts with `start`; nullptr
+// when there is none.
+inline const inspected_cell* documents_cell_starting_with(const inspected_sheet& sheet,
+                                                          const std::string& start) {
+    for (const auto& [name, value] : sheet.cells) {
+        if (name.front() == 'I' && value.value.starts_with(start)) {
+            return &value;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace sorvanta::testing

@@ -18,6 +18,21 @@
 
 namespace sorvanta::testing {
 
+// A mapping section labelled form_label with these fields; optional
+// sections get an order.
+inline mapping_document mapped_section(const std::string& form_label, bool required,
+                                       std::vector<mapping_document> fields) {
+    mapping_document section = {{"form_label", form_label}, {"required", required}};
+    if (!required) {
+        section["order"] = 1;
+    }
+    section["fields"] = mapping_document::array();
+    for (auto& field : fields) {
+        section["fields"].push_back(std::move(field));
+    }
+    return section;
+}
+
 // Records page progress instead of showing it.
 class recorded_progress : public progress_display {
 public:

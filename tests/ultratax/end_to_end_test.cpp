@@ -72,6 +72,10 @@ expected_run sample_expectation(bool with_optional_items = true) {
 
 class ultratax_end_to_end : public ::testing::Test {
 protected:
+    // The samples, and the working directory of the runs.
+    temporary_directory folder;
+    temporary_directory elsewhere;
+
     void SetUp() override {
         samples::write_ultratax_samples(
             load_mapping_file_at(program_directory() / "mappings" / "ultratax.json"),
@@ -98,80 +102,64 @@ protected:
     }
 
     std::filesystem::path output(const std::string& name) const { return folder.path() / name; }
-
-    temporary_directory folder;
-    temporary_directory elsewhere;
 };
 
-TEST_F(ultratax_end_to_end, one_line_per_entry_as_csv_and_xlsx) {
-    struct entry_case {
+TEST_F(ultratax_end_to_end, writes_every_layout_as_csv_and_xlsx) {
+    struct layout_case {
+        std::string layout;
         std::string file_type;
         bool suppressed;
     };
-    for (const auto& [file_type, suppressed] :
-         {entry_case{"csv", false}, entry_case{"xlsx", true}}) {
-        SCOPED_TRACE(file_type);
-        std::vector<std::string> flags;
-        if (suppressed) {
-            flags.push_back("--suppress-labels");
-        }
-        const auto result = run("entry", file_type, flags);
+    const std::vector<layout_case> cases = {{"entry", "csv", false},
+                                            {"entry", "xlsx", true},
+                                            {"organizer", "csv", true},
+                                            {"organizer", "xlsx", false}};
+    for (const auto& [layout, file_type, suppressed] : cases) {
+        SCOPED_TRACE(layout + " " + file_type + (suppressed ? " suppressed" : ""));
+        const auto result = run(layout, file_type,
+                                suppressed ? std::vector<std::string>{"--suppress-labels"}
+                                           : std::vector<std::string>{});
+        EXPECT_TRUE(result.standard_output.starts_with("Processing 1 of 4: "))
+            << result.standard_output;
         EXPECT_NE(result.standard_output.find("Data exported to " + folder.location() +
                                               "/Document Request List\n\nError: "),
                   std::string::npos)
             << result.standard_output;
         const auto written = output("Document Request List." + file_type);
-        const rows table_rows =
-            file_type == "csv" ? read_csv(written)
-                               : sheet_rows(sheet_named(inspect_xlsx(written), "Document List"));
-        expect_entry_rows(table_rows, sample_expectation(), suppressed);
+        if (layout == "entry") {
+            expect_entry_rows(written_rows(written, file_type), sample_expectation(), suppressed);
+        } else {
+            expect_organizer_rows(written_rows(written, file_type), sample_expectation(),
+                                  suppressed);
+        }
         std::filesystem::remove(written);
     }
 }
 
-TEST_F(ultratax_end_to_end, one_line_per_organizer_with_suppressed_and_bold_labels) {
-    run("organizer", "csv", {"--suppress-labels"});
-    expect_organizer_rows(read_csv(output("Document Request List.csv")), sample_expectation(),
-                          true);
-
+TEST_F(ultratax_end_to_end, writes_the_first_label_of_a_client_in_bold) {
     run("organizer", "xlsx", {"--bold-labels"});
     const auto sheets = inspect_xlsx(output("Document Request List.xlsx"));
     const inspected_sheet& sheet = sheet_named(sheets, "Document List");
-    expect_organizer_rows(sheet_rows(sheet), sample_expectation(), false);
-    bool smith_found = false;
-    for (const auto& [name, value] : sheet.cells) {
-        if (name.front() == 'I' && value.value.starts_with("1099-G: Illinois")) {
-            smith_found = true;
-            ASSERT_GE(value.runs.size(), 2u);
-            EXPECT_EQ(value.runs[0], (inspected_run{"1099-G", true}));
-            EXPECT_EQ(value.runs[1], (inspected_run{":", false}));
-        }
-    }
-    EXPECT_TRUE(smith_found);
+    const inspected_cell* smith = documents_cell_starting_with(sheet, "1099-G: Illinois");
+    ASSERT_NE(smith, nullptr);
+    ASSERT_GE(smith->runs.size(), 2u);
+    EXPECT_EQ(smith->runs[0], (inspected_run{"1099-G", true}));
+    EXPECT_EQ(smith->runs[1], (inspected_run{":", false}));
 }
 
-TEST_F(ultratax_end_to_end, a_file_per_client) {
+TEST_F(ultratax_end_to_end, writes_a_file_per_client) {
     for (const std::string file_type : {"csv", "xlsx"}) {
         SCOPED_TRACE(file_type);
-        run("client", file_type);
+        run("client", file_type, {"--suppress-labels"});
         for (const auto& [file_name, organizer] : sample_expectation()) {
             SCOPED_TRACE(file_name);
             const auto written = output("Document Request List " + file_name + "." + file_type);
-            const rows table_rows =
-                file_type == "csv"
-                    ? read_csv(written)
-                    : sheet_rows(sheet_named(inspect_xlsx(written), "Document List"));
-            rows expected = organizer_rows(organizer, false, false);
-            std::vector<std::string> client_header = header;
-            client_header.erase(client_header.begin() + 1);
-            for (auto& row : expected) {
-                row.erase(row.begin() + 1);
-            }
-            expected.insert(expected.begin(), client_header);
-            expect_same_rows(table_rows, expected);
+            expect_same_rows(written_rows(written, file_type), client_file_rows(organizer, true));
         }
-        EXPECT_FALSE(
-            std::filesystem::exists(output("Document Request List Lee 2024." + file_type)));
+        for (const std::string skipped : {"Lee 2024", "Patel scanned"}) {
+            EXPECT_FALSE(std::filesystem::exists(
+                output("Document Request List " + skipped + "." + file_type)));
+        }
     }
 }
 

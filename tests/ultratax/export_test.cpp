@@ -20,30 +20,30 @@ std::vector<mapping_document> entity_fields(int section_id) {
 
 mapping_document every_kind_mapping() {
     mapping_document mapping;
-    mapping["Client Information"] =
-        section_of("1", true,
-                   {form_field("Taxpayer First Name", 1, 3), form_field("Taxpayer Last Name", 1, 4),
-                    form_field("Spouse First Name", 1, 13)});
+    mapping["Client Information"] = mapped_section(
+        "1", true,
+        {form_field("Taxpayer First Name", 1, 3), form_field("Taxpayer Last Name", 1, 4),
+         form_field("Spouse First Name", 1, 13)});
     mapping["Client Information (Continued)"] =
-        section_of("2", true, {form_field("Taxpayer Email", 2, 21)});
-    mapping["Income Summary"] = section_of("10", true,
-                                           {grouped(form_field("Form Type", 10, 201), 1),
-                                            grouped(form_field("Description", 10, 301), 1)});
-    mapping["Interest Summary"] = section_of("11", true,
-                                             {grouped(form_field("Form Type", 11, 201), 1),
-                                              grouped(form_field("Description", 11, 301), 1)});
-    mapping["Wages"] = section_of("12", true, {form_field("Employer Name", 12, 5)});
-    mapping["Interest"] = section_of("13", true, {form_field("Payer Name", 13, 5)});
-    mapping["Business"] = section_of("28", true, entity_fields(28));
-    mapping["Rental"] = section_of("31", true, entity_fields(31));
-    mapping["Farm"] = section_of("33", true, entity_fields(33));
-    mapping["K-1"] = section_of("38", true,
-                                {grouped(data_field("Entity Number", 90, 150), 1),
-                                 grouped(form_field("Name of Entity", 38, 12), 1)});
-    mapping["Education"] = section_of("54", true, {form_field("Institution Name", 54, 5)});
+        mapped_section("2", true, {form_field("Taxpayer Email", 2, 21)});
+    mapping["Income Summary"] = mapped_section("10", true,
+                                               {grouped(form_field("Form Type", 10, 201), 1),
+                                                grouped(form_field("Description", 10, 301), 1)});
+    mapping["Interest Summary"] = mapped_section("11", true,
+                                                 {grouped(form_field("Form Type", 11, 201), 1),
+                                                  grouped(form_field("Description", 11, 301), 1)});
+    mapping["Wages"] = mapped_section("12", true, {form_field("Employer Name", 12, 5)});
+    mapping["Interest"] = mapped_section("13", true, {form_field("Payer Name", 13, 5)});
+    mapping["Business"] = mapped_section("28", true, entity_fields(28));
+    mapping["Rental"] = mapped_section("31", true, entity_fields(31));
+    mapping["Farm"] = mapped_section("33", true, entity_fields(33));
+    mapping["K-1"] = mapped_section("38", true,
+                                    {grouped(data_field("Entity Number", 90, 150), 1),
+                                     grouped(form_field("Name of Entity", 38, 12), 1)});
+    mapping["Education"] = mapped_section("54", true, {form_field("Institution Name", 54, 5)});
     mapping["Medical"] =
-        section_of("57", true, {form_and_data_field("Medical Payee", 57, 11, 560, 204)});
-    mapping["Dependent Care"] = section_of("80", true, {form_field("Care Provider", 80, 5)});
+        mapped_section("57", true, {form_and_data_field("Medical Payee", 57, 11, 560, 204)});
+    mapping["Dependent Care"] = mapped_section("80", true, {form_field("Care Provider", 80, 5)});
     return mapping;
 }
 

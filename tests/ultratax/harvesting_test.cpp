@@ -19,8 +19,8 @@ const table& w2_rows(const ultratax_organizer& reader) {
 mapping_document w2_mapping(bool w2_required = true) {
     mapping_document mapping;
     mapping["Client Information"] = client_section();
-    mapping["Wages"] = section_of("12", w2_required, {form_field("Employer Name", 12, 5)});
-    mapping["Brokers"] = section_of(
+    mapping["Wages"] = mapped_section("12", w2_required, {form_field("Employer Name", 12, 5)});
+    mapping["Brokers"] = mapped_section(
         "17b", true, {form_field("Broker Name", 17, 5), form_field("Account Number", 17, 6)});
     return mapping;
 }
@@ -55,7 +55,7 @@ TEST(ultratax_pages, recognises_the_form_number_at_three_places_in_order) {
 
 TEST(ultratax_pages, compare_form_ids_exactly_and_count_only_listed_ones) {
     mapping_document mapping = w2_mapping();
-    mapping["Brokers (capitals)"] = section_of("17B", true, {form_field("Broker Name", 17, 5)});
+    mapping["Brokers (capitals)"] = mapped_section("17B", true, {form_field("Broker Name", 17, 5)});
     ultratax_case organizer_case(mapping);
     captured_log log(logging::level::info);
     const ultratax_organizer& reader = organizer_case.harvest({
@@ -110,7 +110,7 @@ TEST(ultratax_writers, type_1099_rows_by_form_id) {
     const std::vector<std::string> form_ids = {"13", "14", "24", "55"};
     for (const std::string& form_id : form_ids) {
         mapping["Form " + form_id] =
-            section_of(form_id, true, {form_field("Payer Name", std::stoi(form_id), 5)});
+            mapped_section(form_id, true, {form_field("Payer Name", std::stoi(form_id), 5)});
     }
     ultratax_case organizer_case(mapping);
     std::vector<ultratax_page> pages;
@@ -152,7 +152,7 @@ TEST(ultratax_writers, end_broker_names_with_the_account_number_ending) {
 TEST(ultratax_writers, a_broker_section_without_a_broker_name_field_gives_no_row) {
     mapping_document mapping;
     mapping["Client Information"] = client_section();
-    mapping["Brokers"] = section_of("17b", true, {form_field("Account Number", 17, 6)});
+    mapping["Brokers"] = mapped_section("17b", true, {form_field("Account Number", 17, 6)});
     ultratax_case organizer_case(mapping);
     const ultratax_organizer& reader =
         organizer_case.harvest({page_of("17b", {form_value("Account Number", "1234")})});
@@ -170,9 +170,9 @@ std::vector<mapping_document> entity_fields(int section_id) {
 TEST(ultratax_writers, scan_entities_with_each_kinds_stop_rule) {
     mapping_document mapping;
     mapping["Client Information"] = client_section();
-    mapping["Business"] = section_of("28", true, entity_fields(28));
-    mapping["Rental"] = section_of("31", true, entity_fields(31));
-    mapping["Farm"] = section_of("33", true, entity_fields(33));
+    mapping["Business"] = mapped_section("28", true, entity_fields(28));
+    mapping["Rental"] = mapped_section("31", true, entity_fields(31));
+    mapping["Farm"] = mapped_section("33", true, entity_fields(33));
     ultratax_case organizer_case(mapping);
     std::vector<ultratax_page> pages;
     for (const std::string form_id : {"28", "31", "33"}) {
@@ -205,7 +205,7 @@ TEST(ultratax_writers, give_three_k1_rows_per_page) {
     }
     mapping_document mapping;
     mapping["Client Information"] = client_section();
-    mapping["K-1"] = section_of("38", true, fields);
+    mapping["K-1"] = mapped_section("38", true, fields);
     ultratax_case organizer_case(mapping);
     const auto entity = [](long long group, const std::string& number, const std::string& ein,
                            const std::string& name) {
@@ -240,8 +240,8 @@ TEST(ultratax_writers, give_fifty_summary_rows_per_page) {
     }
     mapping_document mapping;
     mapping["Client Information"] = client_section();
-    mapping["Income Summary"] = section_of("10", true, lines);
-    mapping["Interest Summary"] = section_of("11", true, {});
+    mapping["Income Summary"] = mapped_section("10", true, lines);
+    mapping["Interest Summary"] = mapped_section("11", true, {});
     ultratax_case organizer_case(mapping);
     captured_log log(logging::level::warning);
     const ultratax_entry_tables& tables =
@@ -263,17 +263,17 @@ TEST(ultratax_writers, give_fifty_summary_rows_per_page) {
 
 TEST(ultratax_writers, give_a_row_per_field_on_list_pages) {
     mapping_document mapping;
-    mapping["Client Information"] =
-        section_of("1", true,
-                   {form_field("Taxpayer First Name", 1, 3), form_field("Taxpayer Last Name", 1, 4),
-                    form_field("Taxpayer Email", 1, 7)});
-    mapping["Wages"] = section_of(
+    mapping["Client Information"] = mapped_section(
+        "1", true,
+        {form_field("Taxpayer First Name", 1, 3), form_field("Taxpayer Last Name", 1, 4),
+         form_field("Taxpayer Email", 1, 7)});
+    mapping["Wages"] = mapped_section(
         "12", true, {form_field("Employer Name", 12, 5), form_field("Employer Name", 12, 15)});
-    mapping["Medical"] = section_of("57", false,
-                                    {form_and_data_field("Medical Payee", 57, 11, 560, 204),
-                                     form_and_data_field("Medical Payee", 57, 12, 560, 228)});
-    mapping["Education"] = section_of("54", false, {form_field("Institution Name", 54, 5)});
-    mapping["Dependent Care"] = section_of("80", false, {form_field("Care Provider", 80, 5)});
+    mapping["Medical"] = mapped_section("57", false,
+                                        {form_and_data_field("Medical Payee", 57, 11, 560, 204),
+                                         form_and_data_field("Medical Payee", 57, 12, 560, 228)});
+    mapping["Education"] = mapped_section("54", false, {form_field("Institution Name", 54, 5)});
+    mapping["Dependent Care"] = mapped_section("80", false, {form_field("Care Provider", 80, 5)});
     ultratax_case organizer_case(mapping);
     const ultratax_entry_tables& tables =
         organizer_case

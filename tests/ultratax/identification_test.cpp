@@ -108,21 +108,21 @@ TEST(ultratax_identification, refuses_a_malformed_mapping_before_reading_the_pdf
         {"no form_label",
          {{"required", true}, {"fields", mapping_document::array()}},
          "section \"Broken\" has no \"form_label\""},
-        {"a field without field_name", section_of("12", true, {{{"field_type", "Form"}}}),
+        {"a field without field_name", mapped_section("12", true, {{{"field_type", "Form"}}}),
          "section \"Broken\", field 1 has no text \"field_name\""},
-        {"a Form field without field_id", section_of("12", true, {form_without_id}),
+        {"a Form field without field_id", mapped_section("12", true, {form_without_id}),
          "section \"Broken\", field \"Employer Name\" has no \"field_id\", which a \"Form\" "
          "field needs"},
-        {"a Data field without bbox_y", section_of("28", true, {data_without_position}),
+        {"a Data field without bbox_y", mapped_section("28", true, {data_without_position}),
          "section \"Broken\", field \"Entity Number\" has no \"bbox_y\", which a \"Data\" field "
          "needs"},
-        {"a field_type that is no text", section_of("12", true, {typed_by_number}),
+        {"a field_type that is no text", mapped_section("12", true, {typed_by_number}),
          "section \"Broken\", field \"Employer Name\": \"field_type\" is not a text"},
-        {"a section id that is no whole number", section_of("12", true, {id_as_fraction}),
+        {"a section id that is no whole number", mapped_section("12", true, {id_as_fraction}),
          "section \"Broken\", field \"Employer Name\": \"section_id\" is neither a whole number "
          "nor a text"},
         {"a K-1 field picked by group without group_id",
-         section_of("38", true, {form_field("EIN", 38, 11)}),
+         mapped_section("38", true, {form_field("EIN", 38, 11)}),
          "section \"Broken\", field \"EIN\" has no \"group_id\", which the page of form 38 "
          "picks it by"},
     };
@@ -146,7 +146,7 @@ TEST(ultratax_identification, refuses_a_malformed_mapping_before_reading_the_pdf
 TEST(ultratax_identification, accepts_sections_without_fields_and_unread_group_fields) {
     mapping_document mapping = client_mapping();
     mapping["Notes"] = {{"form_label", "99"}, {"required", false}, {"order", 1}};
-    mapping["K-1"] = section_of("38", true, {form_field("Partner Notes", 38, 90)});
+    mapping["K-1"] = mapped_section("38", true, {form_field("Partner Notes", 38, 90)});
     ultratax_case organizer_case(mapping);
     captured_log log(logging::level::warning);
     EXPECT_EQ(organizer_case.read({client_page("Ann", "Lee")}).client_name(), "Lee , Ann");
@@ -184,7 +184,7 @@ TEST(ultratax_identification, builds_the_client_name_with_placeholders_and_warni
 
 TEST(ultratax_identification, a_later_name_field_replaces_an_earlier_one_until_both_are_found) {
     mapping_document mapping;
-    mapping["Client Information"] = section_of(
+    mapping["Client Information"] = mapped_section(
         "1", true,
         {form_field("Taxpayer First Name", 1, 3), form_field("Taxpayer First Name", 1, 5),
          form_field("Taxpayer Last Name", 1, 4), form_field("Taxpayer Last Name", 1, 6)});
@@ -325,12 +325,12 @@ TEST_F(ultratax_field_reads, form_one_always_reads_instance_one) {
 
 TEST(ultratax_sections, picks_the_first_section_of_a_form_and_fields_by_name_and_group) {
     mapping_document mapping = client_mapping();
-    mapping["Empty"] = section_of("12", true, {});
-    mapping["K-1"] =
-        section_of("38", true,
-                   {grouped(form_field("EIN", 38, 11), 1), grouped(form_field("EIN", 38, 21), 2),
-                    grouped(form_field("Name of Entity", 38, 22), 2)});
-    mapping["K-1 again"] = section_of("38", true, {grouped(form_field("EIN", 38, 91), 1)});
+    mapping["Empty"] = mapped_section("12", true, {});
+    mapping["K-1"] = mapped_section(
+        "38", true,
+        {grouped(form_field("EIN", 38, 11), 1), grouped(form_field("EIN", 38, 21), 2),
+         grouped(form_field("Name of Entity", 38, 22), 2)});
+    mapping["K-1 again"] = mapped_section("38", true, {grouped(form_field("EIN", 38, 91), 1)});
     ultratax_case organizer_case(mapping);
     captured_log log(logging::level::warning);
     const ultratax_organizer& reader = organizer_case.read({client_page("Ann", "Lee")});

@@ -45,23 +45,9 @@ inline mapping_document grouped(mapping_document field, long long group_id) {
     return field;
 }
 
-// A section; optional sections get an order.
-inline mapping_document section_of(const std::string& form_label, bool required,
-                                   std::vector<mapping_document> fields) {
-    mapping_document section = {{"form_label", form_label}, {"required", required}};
-    if (!required) {
-        section["order"] = 1;
-    }
-    section["fields"] = mapping_document::array();
-    for (auto& field : fields) {
-        section["fields"].push_back(std::move(field));
-    }
-    return section;
-}
-
 // The taxpayer's names on form "1", section id 1.
 inline mapping_document client_section() {
-    return section_of(
+    return mapped_section(
         "1", true,
         {form_field("Taxpayer First Name", 1, 3), form_field("Taxpayer Last Name", 1, 4)});
 }
@@ -84,6 +70,9 @@ inline samples::ultratax_page client_page(const std::string& first, const std::s
 
 class ultratax_case {
 public:
+    // The page progress of the case's reader.
+    recorded_progress progress;
+
     explicit ultratax_case(mapping_document mapping)
         : mapping_(std::move(mapping)), folder_("ultratax.json", mapping_) {}
 
@@ -122,17 +111,14 @@ public:
     // Reads the organizer and processes every page.
     ultratax_organizer& harvest(std::vector<samples::ultratax_page> pages,
                                 const std::vector<std::string>& selected = {}) {
-        ultratax_organizer& reader = read(std::move(pages), selected);
-        reader.process_document_from_organizer();
-        return reader;
+        read(std::move(pages), selected).process_document_from_organizer();
+        return *reader_;
     }
 
-    recorded_progress progress;
-
 private:
+    std::unique_ptr<ultratax_organizer> reader_;
     mapping_document mapping_;
     mapping_case_folder folder_;
-    std::unique_ptr<ultratax_organizer> reader_;
 };
 
 }  // namespace sorvanta::testing

@@ -100,6 +100,12 @@ void take_people_from_form_info(export_identity& identity, const table& form_inf
                                 std::string_view item_column, std::string_view value_column,
                                 const people_item_names& items);
 
+// Columns 1 to 8 of an organizer's export rows: the client number, the file
+// name, and the people of a form information table whose items stand in
+// "Item Description" and their values in "Prior Year".
+export_identity identity_from_form_info(cell client_number, std::string file_name_without_extension,
+                                        const table& form_info, const people_item_names& items);
+
 enum class label_style {
     // Drake, CCH and Lacerte: every "|" becomes ":".
     every_bar_to_colon,
@@ -118,6 +124,14 @@ std::string apply_label_treatment(std::string_view document_text, bool suppress_
 // there are none. first_column names column 1.
 table build_export_rows(const export_identity& identity, const std::vector<std::string>& documents,
                         bool single_row, std::string_view first_column = "Client Number");
+
+// Business, rental and farm tables hold a row per item of an entity's page,
+// each carrying the entity. Cleaning drops their item columns ("Item
+// Category", "Item Description", "Prior Year"; tables without them are
+// left as they are) and then rows that repeat an earlier row, leaving one
+// row per entity in page order.
+void drop_schedule_item_columns(const std::vector<table*>& schedule_tables);
+void drop_repeated_schedule_rows(const std::vector<table*>& schedule_tables);
 
 // The form ids of the ticked checklist items: of each "{section key} | {form
 // id}" text, the piece after the first " | " up to a further " | ". Throws

@@ -7,9 +7,6 @@
 namespace sorvanta {
 namespace {
 
-const std::vector<std::string> entity_item_columns = {"Item Category", "Item Description",
-                                                      "Prior Year"};
-
 void append_texts(std::vector<std::string>& documents, const table& entries,
                   const document_text_form& form) {
     std::vector<std::string> texts = document_texts_of(entries, form);
@@ -27,23 +24,26 @@ document_text_form labelled(std::string_view label, std::string_view source_colu
     return {.label = label, .source_column = source_column, .only_rows_with_source = true};
 }
 
+// The items of the information pages that name the client and the spouse.
+constexpr people_item_names people_items{"Taxpayer First Name", "Taxpayer Last Name",
+                                         "Taxpayer Email",      "Spouse First Name",
+                                         "Spouse Last Name",    "Spouse Email"};
+
 }  // namespace
 
 void ultratax_organizer::removed_sch_columns() {
-    ultratax::module_logger().info("Removing columns");
-    tables_.dataframe_rent.drop_columns(entity_item_columns);
-    tables_.dataframe_schedule_c.drop_columns(entity_item_columns);
-    tables_.dataframe_schedule_f.drop_columns(entity_item_columns);
+    ultratax::module_logger.info("Removing columns");
+    drop_schedule_item_columns(
+        {&tables_.dataframe_rent, &tables_.dataframe_schedule_c, &tables_.dataframe_schedule_f});
 }
 
 // Each page of a business, rental or farm repeats its entity on every item
 // row; the other tables keep repeated rows, as two W-2s of one employer are
 // two documents.
 void ultratax_organizer::remove_duplicates() {
-    ultratax::module_logger().info("Removing duplicates");
-    tables_.dataframe_rent.drop_duplicate_rows();
-    tables_.dataframe_schedule_c.drop_duplicate_rows();
-    tables_.dataframe_schedule_f.drop_duplicate_rows();
+    ultratax::module_logger.info("Removing duplicates");
+    drop_repeated_schedule_rows(
+        {&tables_.dataframe_rent, &tables_.dataframe_schedule_c, &tables_.dataframe_schedule_f});
 }
 
 std::vector<std::string> ultratax_organizer::document_texts() const {
@@ -68,18 +68,10 @@ std::vector<std::string> ultratax_organizer::document_texts() const {
 }
 
 table ultratax_organizer::create_export_dataframe(bool single_row, bool suppress_doc_label) const {
-    ultratax::module_logger().info("Creating export dataframe");
-    export_identity identity;
-    identity.client_number = cell(client_number_);
-    identity.file_name_without_extension = file_name_without_extension_;
-    take_people_from_form_info(identity, tables_.dataframe_form_info, "Item Description",
-                               "Prior Year",
-                               {.taxpayer_first_name = "Taxpayer First Name",
-                                .taxpayer_last_name = "Taxpayer Last Name",
-                                .taxpayer_email = "Taxpayer Email",
-                                .spouse_first_name = "Spouse First Name",
-                                .spouse_last_name = "Spouse Last Name",
-                                .spouse_email = "Spouse Email"});
+    ultratax::module_logger.info("Creating export dataframe");
+    const export_identity identity =
+        identity_from_form_info(cell(client_number_), file_name_without_extension_,
+                                tables_.dataframe_form_info, people_items);
     std::vector<std::string> documents = document_texts();
     for (std::string& document : documents) {
         document = apply_label_treatment(document, suppress_doc_label,
@@ -89,25 +81,26 @@ table ultratax_organizer::create_export_dataframe(bool single_row, bool suppress
 }
 
 void ultratax_organizer::print_all_data_in_self() const {
-    write_debug_dump(
-        ultratax::module_logger(), "All data of the UltraTax organizer",
-        {{"file_name_without_extension", file_name_without_extension_},
-         {"client_name", client_name_},
-         {"year", year_}},
-        {
-            {"dataframe_form_info", &tables_.dataframe_form_info},
-            {"dataframe_schedule_e", &tables_.dataframe_rent},
-            {"dataframe_k1", &tables_.dataframe_k1},
-            {"dataframe_schedule_c", &tables_.dataframe_schedule_c},
-            {"dataframe_schedule_f", &tables_.dataframe_schedule_f},
-            {"dataframe_w2", &tables_.dataframe_w2},
-            {"dataframe_interest_dividends", &tables_.dataframe_interest_dividends},
-            {"dataframe_schedule_a", &tables_.dataframe_schedule_a},
-            {"dataframe_education", &tables_.dataframe_education},
-            {"dataframe_dependent_care", &tables_.dataframe_dependent_care},
-            {"dataframe_income_summary", &tables_.dataframe_income_summary},
-            {"dataframe_interest_dividends_summary", &tables_.dataframe_interest_dividends_summary},
-        });
+    const ultratax_entry_tables& t = tables_;
+    // The rent table is shown under the name the other readers give theirs.
+    const std::vector<dump_table> tables = {
+        {"dataframe_form_info", &t.dataframe_form_info},
+        {"dataframe_schedule_e", &t.dataframe_rent},
+        {"dataframe_k1", &t.dataframe_k1},
+        {"dataframe_schedule_c", &t.dataframe_schedule_c},
+        {"dataframe_schedule_f", &t.dataframe_schedule_f},
+        {"dataframe_w2", &t.dataframe_w2},
+        {"dataframe_interest_dividends", &t.dataframe_interest_dividends},
+        {"dataframe_schedule_a", &t.dataframe_schedule_a},
+        {"dataframe_education", &t.dataframe_education},
+        {"dataframe_dependent_care", &t.dataframe_dependent_care},
+        {"dataframe_income_summary", &t.dataframe_income_summary},
+        {"dataframe_interest_dividends_summary", &t.dataframe_interest_dividends_summary}};
+    write_debug_dump(ultratax::module_logger, "All data of the UltraTax organizer",
+                     {{"file_name_without_extension", file_name_without_extension_},
+                      {"client_name", client_name_},
+                      {"year", year_}},
+                     tables);
 }
 
 }  // namespace sorvanta

@@ -1,6 +1,7 @@
 // The item writers: what an item is on each kind of page, and the rows it
 // adds to the entry tables. Writers only append, in page order and within a
 // page in field order.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,7 +15,7 @@ namespace {
 using mapping_field = ultratax::mapping_field;
 
 void log_writing(const std::string& form_found, std::string_view table_name) {
-    ultratax::module_logger().info("Writing form " + form_found + " to " + std::string(table_name));
+    ultratax::module_logger.info("Writing form " + form_found + " to " + std::string(table_name));
 }
 
 // The 1099 kind of each form id that the 1099 writer harvests.
@@ -52,16 +53,11 @@ constexpr long long summary_lines_per_page = 50;
 }  // namespace
 
 void ultratax_organizer::write_info_to_table(const std::string& form_found, const pdf_page_text&) {
-    log_writing(form_found, "dataframe_form_info");
-    const std::vector<mapping_field>* fields = get_form_fields(form_found);
-    if (fields == nullptr) {
-        return;
-    }
-    for (const mapping_field& field : *fields) {
-        const ultratax_field_read read = check_if_form_field_has_value(form_found, field);
-        tables_.dataframe_form_info.append_row(
-            {{"Item Description", read.key}, {"Prior Year", read.form_value}});
-    }
+    append_row_per_field(form_found, "dataframe_form_info", nullptr,
+                         [this](const ultratax_field_read& read) {
+                             tables_.dataframe_form_info.append_row(
+                                 {{"Item Description", read.key}, {"Prior Year", read.form_value}});
+                         });
 }
 
 void ultratax_organizer::write_income_summary_to_table(const std::string& form_found,
@@ -99,30 +95,20 @@ void ultratax_organizer::write_summary_to_table(const std::string& form_found, t
 }
 
 void ultratax_organizer::write_w2_to_table(const std::string& form_found, const pdf_page_text&) {
-    log_writing(form_found, "dataframe_w2");
-    const std::vector<mapping_field>* fields = get_form_fields(form_found);
-    if (fields == nullptr) {
-        return;
-    }
-    for (const mapping_field& field : *fields) {
-        tables_.dataframe_w2.append_row(
-            {{"Employer Name", check_if_form_field_has_value(form_found, field).form_value}});
-    }
+    append_row_per_field(form_found, "dataframe_w2", nullptr,
+                         [this](const ultratax_field_read& read) {
+                             tables_.dataframe_w2.append_row({{"Employer Name", read.form_value}});
+                         });
 }
 
 void ultratax_organizer::write_1099_data_to_table(const std::string& form_found,
                                                   const pdf_page_text&) {
-    log_writing(form_found, "dataframe_interest_dividends");
-    const std::vector<mapping_field>* fields = get_form_fields(form_found);
-    if (fields == nullptr) {
-        return;
-    }
     const std::string form_type = form_type_of_1099(form_found);
-    for (const mapping_field& field : *fields) {
-        tables_.dataframe_interest_dividends.append_row(
-            {{"Form Type", form_type},
-             {"Name", check_if_form_field_has_value(form_found, field).form_value}});
-    }
+    append_row_per_field(form_found, "dataframe_interest_dividends", nullptr,
+                         [&](const ultratax_field_read& read) {
+                             tables_.dataframe_interest_dividends.append_row(
+                                 {{"Form Type", form_type}, {"Name", read.form_value}});
+                         });
 }
 
 // One consolidated statement per page: the broker and the end of the
@@ -260,44 +246,43 @@ void ultratax_organizer::write_k1_to_table(const std::string& form_found,
 
 void ultratax_organizer::write_education_data_to_table(const std::string& form_found,
                                                        const pdf_page_text& page) {
-    log_writing(form_found, "dataframe_education");
-    const std::vector<mapping_field>* fields = get_form_fields(form_found);
-    if (fields == nullptr) {
-        return;
-    }
-    const page_word_list& words = page.words();
-    for (const mapping_field& field : *fields) {
-        tables_.dataframe_education.append_row(
-            {{"Description", check_if_form_field_has_value(form_found, field, words).form_value}});
-    }
+    append_row_per_field(
+        form_found, "dataframe_education", &page.words(), [this](const ultratax_field_read& read) {
+            tables_.dataframe_education.append_row({{"Description", read.form_value}});
+        });
 }
 
 void ultratax_organizer::write_schedule_a_data_to_table(const std::string& form_found,
                                                         const pdf_page_text& page) {
-    log_writing(form_found, "dataframe_schedule_a");
-    const std::vector<mapping_field>* fields = get_form_fields(form_found);
-    if (fields == nullptr) {
-        return;
-    }
-    const page_word_list& words = page.words();
-    for (const mapping_field& field : *fields) {
-        const ultratax_field_read read = check_if_form_field_has_value(form_found, field, words);
-        tables_.dataframe_schedule_a.append_row(
-            {{"Item Description", read.form_value}, {"Prior Year", read.data_value}});
-    }
+    append_row_per_field(
+        form_found, "dataframe_schedule_a", &page.words(), [this](const ultratax_field_read& read) {
+            tables_.dataframe_schedule_a.append_row(
+                {{"Item Description", read.form_value}, {"Prior Year", read.data_value}});
+        });
 }
 
 void ultratax_organizer::write_dependent_care_data_to_table(const std::string& form_found,
                                                             const pdf_page_text& page) {
-    log_writing(form_found, "dataframe_dependent_care");
+    append_row_per_field(
+        form_found, "dataframe_dependent_care", &page.words(),
+        [this](const ultratax_field_read& read) {
+            tables_.dataframe_dependent_care.append_row({{"Description", read.form_value}});
+        });
+}
+
+// The list pages: a row per field of the section, in field order, empty
+// values included.
+void ultratax_organizer::append_row_per_field(
+    const std::string& form_found, std::string_view table_name, const page_word_list* words,
+    const std::function<void(const ultratax_field_read&)>& append_row) {
+    log_writing(form_found, table_name);
     const std::vector<mapping_field>* fields = get_form_fields(form_found);
     if (fields == nullptr) {
         return;
     }
-    const page_word_list& words = page.words();
     for (const mapping_field& field : *fields) {
-        tables_.dataframe_dependent_care.append_row(
-            {{"Description", check_if_form_field_has_value(form_found, field, words).form_value}});
+        append_row(words == nullptr ? check_if_form_field_has_value(form_found, field)
+                                    : check_if_form_field_has_value(form_found, field, *words));
     }
 }
 

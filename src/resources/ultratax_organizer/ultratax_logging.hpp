@@ -5,9 +5,6 @@
 
 namespace sorvanta::ultratax {
 
-inline const logging::logger& module_logger() {
-    static const logging::logger logger("resources.ultratax_organizer");
-    return logger;
-}
+inline const logging::logger module_logger("resources.ultratax_organizer");
 
 }  // namespace sorvanta::ultratax

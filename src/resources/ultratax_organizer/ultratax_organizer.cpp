@@ -73,7 +73,40 @@ std::string printed_value_at(const page_items& items, double bbox_x, double bbox
     return value;
 }
 
+// The page dispatch table: the item writer of each form id.
+constexpr std::array<
+    page_dispatch_entry<void (ultratax_organizer::*)(const std::string&, const pdf_page_text&)>,
+    ultratax_organizer::form_list.size()>
+    ultratax_page_writers{{
+        {"1", &ultratax_organizer::write_info_to_table},
+        {"2", &ultratax_organizer::write_info_to_table},
+        {"10", &ultratax_organizer::write_income_summary_to_table},
+        {"11", &ultratax_organizer::write_interest_dividends_summary_to_table},
+        {"12", &ultratax_organizer::write_w2_to_table},
+        {"13", &ultratax_organizer::write_1099_data_to_table},
+        {"14", &ultratax_organizer::write_1099_data_to_table},
+        {"17b", &ultratax_organizer::write_broker_data_to_table},
+        {"24", &ultratax_organizer::write_1099_data_to_table},
+        {"28", &ultratax_organizer::write_schedule_c_data_to_table},
+        {"29", &ultratax_organizer::write_schedule_c_data_to_table},
+        {"31", &ultratax_organizer::write_rent_data_to_table},
+        {"33", &ultratax_organizer::write_schedule_f_data_to_table},
+        {"34", &ultratax_organizer::write_schedule_f_data_to_table},
+        {"38", &ultratax_organizer::write_k1_to_table},
+        {"54", &ultratax_organizer::write_education_data_to_table},
+        {"55", &ultratax_organizer::write_1099_data_to_table},
+        {"57", &ultratax_organizer::write_schedule_a_data_to_table},
+        {"58", &ultratax_organizer::write_schedule_a_data_to_table},
+        {"59", &ultratax_organizer::write_schedule_a_data_to_table},
+        {"80", &ultratax_organizer::write_dependent_care_data_to_table},
+    }};
+
 }  // namespace
+
+const ultratax_organizer::item_writer* ultratax_organizer::writer_for_form_id(
+    std::string_view form_id) {
+    return find_page_writer(ultratax_page_writers, form_id);
+}
 
 ultratax_entry_tables ultratax_entry_tables::empty() {
     const std::vector<std::string> entity_columns = {
@@ -157,14 +190,14 @@ std::string ultratax_organizer::get_client_name() const {
         }
     }
     if (first_name.empty() && last_name.empty()) {
-        ultratax::module_logger().warning("Both First Name and Last Name not found.");
+        ultratax::module_logger.warning("Both First Name and Last Name not found.");
         return "NoLastName, NoFirstName";
     }
     if (last_name.empty()) {
-        ultratax::module_logger().warning("Last Name not found.");
+        ultratax::module_logger.warning("Last Name not found.");
         return "NoLastName , " + first_name;
     }
-    ultratax::module_logger().warning("First Name not found.");
+    ultratax::module_logger.warning("First Name not found.");
     return last_name + " , NoFirstName";
 }
 
@@ -181,7 +214,7 @@ const std::vector<ultratax_organizer::mapping_field>* ultratax_organizer::get_fo
         std::find_if(sections_.begin(), sections_.end(),
                      [form](const auto& candidate) { return candidate.form_label == form; });
     if (section == sections_.end() || section->fields.empty()) {
-        ultratax::module_logger().warning("No form fields found for " + std::string(form));
+        ultratax::module_logger.warning("No form fields found for " + std::string(form));
         return nullptr;
     }
     return &section->fields;
@@ -230,7 +263,7 @@ template <class page_items>
 ultratax_field_read ultratax_organizer::read_field(std::string_view form_found,
                                                    const mapping_field& field,
                                                    const page_items* text_tuples) const {
-    ultratax::module_logger().info("Checking if form field has value: " + field.field_name);
+    ultratax::module_logger.info("Checking if form field has value: " + field.field_name);
     if (!field.field_type) {
         throw input_error(mapping_path_, field_place(field.section_key, field.field_name) +
                                              " has no \"field_type\"");
@@ -269,13 +302,13 @@ void ultratax_organizer::process_document_from_organizer() {
 }
 
 void ultratax_organizer::process_page_from_organizer(int page_num) {
-    ultratax::module_logger().info("Processing page " + std::to_string(page_num));
+    ultratax::module_logger.info("Processing page " + std::to_string(page_num));
     const pdf_page_text& page = doc_.page_text(page_num);
     const std::string form_id = search_page_for_form_type(page.dictionary());
     if (!page_is_harvested(form_mapping_, form_id, selected_form_ids_)) {
         return;
     }
-    ultratax::module_logger().info("Found Form ID: " + form_id);
+    ultratax::module_logger.info("Found Form ID: " + form_id);
     const item_writer* writer = writer_for_form_id(form_id);
     if (writer != nullptr) {
         (this->*(*writer))(form_id, page);
@@ -283,7 +316,7 @@ void ultratax_organizer::process_page_from_organizer(int page_num) {
 }
 
 std::string ultratax_organizer::search_page_for_form_type(const page_text_dictionary& dic_text) {
-    ultratax::module_logger().info("Searching page for form type");
+    ultratax::module_logger.info("Searching page for form type");
     std::string form_id;
     for (const position& point : form_number_positions) {
         form_id = get_data_at_bbox_coordinates(dic_text, point);
@@ -292,7 +325,7 @@ std::string ultratax_organizer::search_page_for_form_type(const page_text_dictio
         }
     }
     if (form_id.empty()) {
-        ultratax::module_logger().info("No form type found on page.");
+        ultratax::module_logger.info("No form type found on page.");
     }
     const auto listed = std::find(form_list.begin(), form_list.end(), form_id);
     if (listed != form_list.end()) {
@@ -303,36 +336,8 @@ std::string ultratax_organizer::search_page_for_form_type(const page_text_dictio
 
 std::string ultratax_organizer::get_data_at_bbox_coordinates(const page_text_dictionary& dic_text,
                                                              const position& point) {
-    ultratax::module_logger().info("Searching for data");
+    ultratax::module_logger.info("Searching for data");
     return find_text_at_position(dic_text, point, ultratax_lookup);
-}
-
-const ultratax_organizer::item_writer* ultratax_organizer::writer_for_form_id(
-    std::string_view form_id) {
-    static constexpr std::array<page_dispatch_entry<item_writer>, form_list.size()> dispatch_table{{
-        {"1", &ultratax_organizer::write_info_to_table},
-        {"2", &ultratax_organizer::write_info_to_table},
-        {"10", &ultratax_organizer::write_income_summary_to_table},
-        {"11", &ultratax_organizer::write_interest_dividends_summary_to_table},
-        {"12", &ultratax_organizer::write_w2_to_table},
-        {"13", &ultratax_organizer::write_1099_data_to_table},
-        {"14", &ultratax_organizer::write_1099_data_to_table},
-        {"17b", &ultratax_organizer::write_broker_data_to_table},
-        {"24", &ultratax_organizer::write_1099_data_to_table},
-        {"28", &ultratax_organizer::write_schedule_c_data_to_table},
-        {"29", &ultratax_organizer::write_schedule_c_data_to_table},
-        {"31", &ultratax_organizer::write_rent_data_to_table},
-        {"33", &ultratax_organizer::write_schedule_f_data_to_table},
-        {"34", &ultratax_organizer::write_schedule_f_data_to_table},
-        {"38", &ultratax_organizer::write_k1_to_table},
-        {"54", &ultratax_organizer::write_education_data_to_table},
-        {"55", &ultratax_organizer::write_1099_data_to_table},
-        {"57", &ultratax_organizer::write_schedule_a_data_to_table},
-        {"58", &ultratax_organizer::write_schedule_a_data_to_table},
-        {"59", &ultratax_organizer::write_schedule_a_data_to_table},
-        {"80", &ultratax_organizer::write_dependent_care_data_to_table},
-    }};
-    return find_page_writer(dispatch_table, form_id);
 }
 
 }  // namespace sorvanta

@@ -29,6 +29,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -228,6 +229,9 @@ private:
                                    const page_items* text_tuples) const;
     std::string form_value_of(std::string_view form_found, const mapping_field& field) const;
 
+    void append_row_per_field(const std::string& form_found, std::string_view table_name,
+                              const page_word_list* words,
+                              const std::function<void(const ultratax_field_read&)>& append_row);
     enum class entity_scan_stop { once_both_read, once_both_filled };
     void write_entity_data_to_table(const std::string& form_found, const pdf_page_text& page,
                                     table& entries, std::string_view table_name,
