@@ -6,6 +6,7 @@
 #include "cch_organizer/cch_organizer.hpp"
 #include "lacerte_organizer/lacerte_organizer.hpp"
 #include "run_options.hpp"
+#include "ultratax_organizer/ultratax_organizer.hpp"
 
 namespace sorvanta {
 
@@ -21,7 +22,7 @@ std::optional<std::vector<request_item>> checklist_for_software(std::string_view
         return lacerte_organizer::extract_keys_mappings_list();
     }
     if (tax_software == tax_software_option::ultratax) {
-        return load_request_items("ultratax.json", "form_label");
+        return ultratax_organizer::extract_keys_mappings_list();
     }
     if (tax_software == tax_software_option::gosystem) {
         return std::nullopt;

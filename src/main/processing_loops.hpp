@@ -169,16 +169,15 @@ public:
                 organizer->create_export_dataframe(single_row(), options_.suppress_doc_label));
         }
         if (documents.documents().has_no_rows()) {
-            // Neither the construction errors nor the closing text are shown.
-            observer_.update_current_message(no_data_message, tone::error);
+            // No closing text; the files that failed are still named, so a
+            // run where every file failed says why.
+            observer_.update_current_message(with_error_lines(no_data_message, error_list),
+                                             tone::error);
             return;
         }
         export_outcome outcome = export_data(documents, options_);
         if (!error_list.empty()) {
-            outcome.message += "\n";
-            for (const auto& error : error_list) {
-                outcome.message += "\n" + error;
-            }
+            outcome.message = with_error_lines(outcome.message, error_list);
             outcome.message_tone = tone::error;
         }
         observer_.update_current_message(outcome.message, outcome.message_tone);
@@ -194,6 +193,19 @@ private:
         observer_.update_current_message("Processing " + std::to_string(count) + " of " +
                                              std::to_string(total) + ": " + pdf_file,
                                          tone::normal);
+    }
+
+    // The message, an empty line and the error lines one per line; the
+    // message alone when there are none.
+    static std::string with_error_lines(std::string message,
+                                        const std::vector<std::string>& error_list) {
+        if (!error_list.empty()) {
+            message += "\n";
+        }
+        for (const auto& error : error_list) {
+            message += "\n" + error;
+        }
+        return message;
     }
 
     // The end of the Drake, CCH and Lacerte loops.

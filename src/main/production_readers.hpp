@@ -6,6 +6,7 @@
 
 #include "cch_organizer/cch_organizer.hpp"
 #include "lacerte_organizer/lacerte_organizer.hpp"
+#include "ultratax_organizer/ultratax_organizer.hpp"
 
 namespace sorvanta {
 
@@ -13,7 +14,7 @@ struct production_readers {
     using drake = void;
     using cch = cch_organizer;
     using lacerte = lacerte_organizer;
-    using ultratax = void;
+    using ultratax = ultratax_organizer;
 };
 
 }  // namespace sorvanta

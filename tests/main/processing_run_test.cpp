@@ -269,15 +269,24 @@ TEST_F(processing_run, ultratax_adds_construction_errors_below_the_export_messag
     EXPECT_EQ(read_csv(output_csv()).size(), 3u);
 }
 
-TEST_F(processing_run, ultratax_without_rows_shows_only_the_no_data_message) {
+TEST_F(processing_run, ultratax_where_every_file_fails_names_each_failure_below_no_data) {
     testing::captured_log log(logging::level::info);
     script().organizers["a.pdf"] = {"2024", {}, true, false};
     script().organizers["b.pdf"] = {"2024", {}, true, false};
     run_loop(options_for(tax_software_option::ultratax), {"a.pdf", "b.pdf"});
     EXPECT_EQ(observer.events,
-              (std::vector<std::string>{"normal: Processing 1 of 2: a.pdf",
-                                        "normal: Processing 2 of 2: b.pdf", no_data}));
+              (std::vector<std::string>{
+                  "normal: Processing 1 of 2: a.pdf", "normal: Processing 2 of 2: b.pdf",
+                  no_data + "\n\nError: a.pdf: not an organizer\nError: b.pdf: not an organizer"}));
     EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{});
+}
+
+TEST_F(processing_run, ultratax_without_rows_and_without_failures_shows_only_no_data) {
+    testing::captured_log log(logging::level::info);
+    script().organizers["a.pdf"] = {"2025", {"W-2| Later"}, false, false};
+    run_loop(options_for(tax_software_option::ultratax), {"a.pdf"});
+    EXPECT_EQ(observer.events,
+              (std::vector<std::string>{"normal: Processing 1 of 1: a.pdf", no_data}));
 }
 
 TEST_F(processing_run, one_line_per_organizer_keeps_organizers_without_documents) {

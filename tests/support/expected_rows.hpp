@@ -162,8 +162,8 @@ inline rows sheet_rows(const inspected_sheet& sheet) {
 
 // The rows of an organizer's own file in the per-client layout, header
 // included: without "File Name", which is in the file's name.
-inline rows client_file_rows(const expected_organizer& organizer) {
-    rows expected = organizer_rows(organizer, false, false);
+inline rows client_file_rows(const expected_organizer& organizer, bool suppressed = false) {
+    rows expected = organizer_rows(organizer, false, suppressed);
     std::vector<std::string> client_header = header;
     client_header.erase(client_header.begin() + 1);
     for (auto& row : expected) {
@@ -207,16 +207,19 @@ inline void expect_only_the_first_label_bold(const inspected_sheet& sheet,
 class cli_run_folder {
 public:
     // `run --software {software} --folder {folder} --layout {layout}
-    // --file-type {file_type} --no-timestamp {flags}`; expects success.
+    // --file-type {file_type} --no-timestamp {flags}`; expects the exit
+    // status (success unless told otherwise).
     program_result run(const std::string& software, const std::string& layout,
-                       const std::string& file_type, std::vector<std::string> flags = {}) const {
+                       const std::string& file_type, std::vector<std::string> flags = {},
+                       int expected_exit_status = 0) const {
         std::vector<std::string> arguments = {
             "run",      "--software", software,      "--folder", folder.location(),
             "--layout", layout,       "--file-type", file_type,  "--no-timestamp"};
         arguments.insert(arguments.end(), flags.begin(), flags.end());
         program_result result =
             run_program(program_directory() / "sorvanta-cli", arguments, elsewhere.path());
-        EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
+        EXPECT_EQ(result.exit_status, expected_exit_status)
+            << result.standard_output << result.standard_error;
         return result;
     }
 

@@ -105,6 +105,12 @@ inline mapping_document section_with_label(const std::string& label_key, const s
     return section;
 }
 
+// A section labelled form_label (CCH, Drake, UltraTax) with these fields.
+inline mapping_document mapped_section(const std::string& form_label, bool required,
+                                       std::vector<mapping_document> fields) {
+    return section_with_label("form_label", form_label, required, std::move(fields));
+}
+
 // An absent cell, for expected rows.
 inline const cell absent{};
 

@@ -1,8 +1,9 @@
 // make_sample_organizers OUTPUT_FOLDER: writes sample CCH organizers laid out
 // by the cch.json beside this program into OUTPUT_FOLDER/cch-axcess and
-// OUTPUT_FOLDER/cch-prosystem, and sample Lacerte organizers laid out by the
-// lacerte.json beside it into OUTPUT_FOLDER/lacerte, for a demonstration run
-// of sorvanta-cli.
+// OUTPUT_FOLDER/cch-prosystem, sample Lacerte organizers laid out by the
+// lacerte.json beside it into OUTPUT_FOLDER/lacerte, and sample UltraTax
+// organizers laid out by ultratax.json into OUTPUT_FOLDER/ultratax, for a
+// demonstration run of sorvanta-cli.
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include "lacerte_samples.hpp"
 #include "organizer_foundations/mapping_file.hpp"
 #include "organizer_foundations/text_utilities.hpp"
+#include "ultratax_samples.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -19,21 +21,24 @@ int main(int argc, char** argv) {
     }
     try {
         const std::filesystem::path output_folder(argv[1]);
-        const sorvanta::mapping_document mapping = sorvanta::load_mapping_file("cch.json");
-        const auto write = [&](const auto& organizers, const char* folder_name) {
+        // Each set is laid out by its own mapping file, as the readers read it.
+        const auto write = [&](const char* mapping_file, const auto& organizers,
+                               const char* folder_name, const auto& write_organizers) {
             const std::filesystem::path folder = output_folder / folder_name;
-            sorvanta::samples::write_sample_organizers(mapping, organizers, folder);
+            write_organizers(sorvanta::load_mapping_file(mapping_file), organizers, folder);
             std::cout << "Wrote " << organizers.size() << " sample organizers into "
                       << sorvanta::path_as_utf8(folder) << "\n";
         };
-        write(sorvanta::samples::cch_axcess_samples(), "cch-axcess");
-        write(sorvanta::samples::cch_prosystem_samples(), "cch-prosystem");
-        const std::filesystem::path lacerte_folder = output_folder / "lacerte";
-        const auto lacerte_organizers = sorvanta::samples::lacerte_samples();
-        sorvanta::samples::write_lacerte_samples(sorvanta::load_mapping_file("lacerte.json"),
-                                                 lacerte_organizers, lacerte_folder);
-        std::cout << "Wrote " << lacerte_organizers.size() << " sample organizers into "
-                  << sorvanta::path_as_utf8(lacerte_folder) << "\n";
+        namespace samples = sorvanta::samples;
+        const auto write_cch = [](const auto&... arguments) {
+            samples::write_sample_organizers(arguments...);
+        };
+        write("cch.json", samples::cch_axcess_samples(), "cch-axcess", write_cch);
+        write("cch.json", samples::cch_prosystem_samples(), "cch-prosystem", write_cch);
+        write("lacerte.json", samples::lacerte_samples(), "lacerte",
+              [](const auto&... arguments) { samples::write_lacerte_samples(arguments...); });
+        write("ultratax.json", samples::ultratax_samples(), "ultratax",
+              [](const auto&... arguments) { samples::write_ultratax_samples(arguments...); });
     } catch (const std::exception& failure) {
         std::cerr << "make_sample_organizers: " << failure.what() << "\n";
         return 1;

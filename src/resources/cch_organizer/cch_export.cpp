@@ -12,9 +12,6 @@
 namespace sorvanta {
 namespace {
 
-const std::vector<std::string> schedule_item_columns = {"Item Category", "Item Description",
-                                                        "Prior Year"};
-
 void drop_rows_where_absent_or_blank(table& entries, std::string_view key_column) {
     entries.drop_rows_where_absent(key_column);
     entries.drop_rows_where_blank(key_column);
@@ -109,18 +106,16 @@ void cch_organizer::remove_rows_with_empty_values() {
 
 void cch_organizer::remove_schedule_columns() {
     cch::module_logger().info("Removing schedule columns");
-    tables_.dataframe_schedule_e.drop_columns(schedule_item_columns);
-    tables_.dataframe_schedule_c.drop_columns(schedule_item_columns);
-    tables_.dataframe_schedule_f.drop_columns(schedule_item_columns);
+    drop_schedule_item_columns({&tables_.dataframe_schedule_e, &tables_.dataframe_schedule_c,
+                                &tables_.dataframe_schedule_f});
 }
 
 // Several pages may describe one business, property or farm; the other
 // tables keep repeated rows, as two W-2s of one employer are two documents.
 void cch_organizer::remove_duplicates() {
     cch::module_logger().info("Removing duplicates");
-    tables_.dataframe_schedule_e.drop_duplicate_rows();
-    tables_.dataframe_schedule_c.drop_duplicate_rows();
-    tables_.dataframe_schedule_f.drop_duplicate_rows();
+    drop_repeated_rows({&tables_.dataframe_schedule_e, &tables_.dataframe_schedule_c,
+                                 &tables_.dataframe_schedule_f});
 }
 
 // Bottom up, so a run of continuation rows ends in the first row above it,
@@ -187,8 +182,9 @@ std::vector<std::string> cch_organizer::document_texts() const {
 
 table cch_organizer::create_export_dataframe(bool single_row, bool suppress_doc_label) {
     cch::module_logger().info("Creating export dataframe");
-    const export_identity identity = identity_from_item_descriptions(
-        client_number_, file_name_without_extension_, tables_.dataframe_form_info);
+    const export_identity identity =
+        identity_from_form_info(cell(client_number_), file_name_without_extension_,
+                                tables_.dataframe_form_info, taxpayer_and_spouse_items);
 
     tables_.dataframe_wages_pension_gambling =
         roll_up_data(tables_.dataframe_wages_pension_gambling, "TSJ", "Source Name");

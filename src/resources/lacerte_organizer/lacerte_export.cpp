@@ -69,20 +69,16 @@ double number_of_plain_piece(std::string_view piece) {
     return number;
 }
 
-const std::vector<std::string> schedule_item_columns = {"Item Category", "Item Description",
-                                                        "Prior Year"};
-
 }  // namespace
 
 void lacerte_organizer::remove_duplicates() {
     lacerte::module_logger().debug("Removing duplicates");
-    tables_.dataframe_schedule_e.drop_duplicate_rows();
-    tables_.dataframe_k1.drop_duplicate_rows();
-    tables_.dataframe_schedule_c.drop_duplicate_rows();
-    tables_.dataframe_schedule_f.drop_duplicate_rows();
-    tables_.dataframe_wages_pension_gambling.drop_duplicate_rows();
-    tables_.dataframe_form_info.drop_duplicate_rows();
-    tables_.dataframe_interest_dividends.drop_duplicate_rows();
+    // Itemized deductions and direct deposits keep repeated rows: two equal
+    // deductions are two documents.
+    drop_repeated_rows(
+        {&tables_.dataframe_schedule_e, &tables_.dataframe_k1, &tables_.dataframe_schedule_c,
+         &tables_.dataframe_schedule_f, &tables_.dataframe_wages_pension_gambling,
+         &tables_.dataframe_form_info, &tables_.dataframe_interest_dividends});
 }
 
 void lacerte_organizer::remove_rows_with_empty_values(const std::vector<std::string>& /*values*/) {
@@ -101,9 +97,8 @@ void lacerte_organizer::remove_rows_with_empty_values(const std::vector<std::str
 
 void lacerte_organizer::remove_schedule_columns() {
     lacerte::module_logger().debug("Removing schedule columns");
-    tables_.dataframe_schedule_e.drop_columns(schedule_item_columns);
-    tables_.dataframe_schedule_c.drop_columns(schedule_item_columns);
-    tables_.dataframe_schedule_f.drop_columns(schedule_item_columns);
+    drop_schedule_item_columns({&tables_.dataframe_schedule_e, &tables_.dataframe_schedule_c,
+                                &tables_.dataframe_schedule_f});
 }
 
 double lacerte_organizer::extract_first_number_from_form_id(std::string_view form_id) {
@@ -165,9 +160,9 @@ std::vector<std::string> lacerte_organizer::document_texts(const std::string& ta
 table lacerte_organizer::create_export_dataframe(bool single_row, const std::string& tax_year,
                                                  bool suppress_doc_label) const {
     lacerte::module_logger().info("Creating export dataframe");
-    const export_identity identity = identity_from_item_descriptions(
-        identified_.client_number, identified_.file_name_without_extension,
-        tables_.dataframe_form_info);
+    const export_identity identity = identity_from_form_info(
+        cell(identified_.client_number), identified_.file_name_without_extension,
+        tables_.dataframe_form_info, taxpayer_and_spouse_items);
     std::vector<std::string> documents = document_texts(tax_year);
     for (std::string& document : documents) {
         document =

@@ -102,6 +102,13 @@ public:
     // until the next add.
     const form_field* find(std::string_view name) const;
 
+    // The fields whose names begin with prefix (every field for the empty
+    // prefix), in byte order of their names. Answered from an index sorted
+    // by name, built on the first query after an add, so a query costs a
+    // binary search, not a pass over every field. Pointers stay valid until
+    // the next add. Like every query, not to be run on two threads at once.
+    std::vector<const form_field*> fields_with_prefix(std::string_view prefix) const;
+
     bool empty() const { return fields_.empty(); }
     std::size_t size() const { return fields_.size(); }
     const_iterator begin() const { return fields_.begin(); }
@@ -110,6 +117,8 @@ public:
 private:
     std::vector<form_field> fields_;
     std::unordered_map<std::string, std::size_t> index_by_name_;
+    // Indices into fields_ in name order; empty until the first prefix query.
+    mutable std::vector<std::size_t> indices_by_name_;
 };
 
 }  // namespace sorvanta

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "text_utilities.hpp"
 
@@ -61,15 +62,27 @@ void take_people_from_form_info(export_identity& identity, const table& form_inf
     identity.spouse_email = value_of(items.spouse_email);
 }
 
-export_identity identity_from_item_descriptions(const std::optional<std::string>& client_number,
-                                                std::string file_name_without_extension,
-                                                const table& form_info) {
+export_identity identity_from_form_info(cell client_number, std::string file_name_without_extension,
+                                        const table& form_info, const people_item_names& items) {
     export_identity identity;
-    identity.client_number = cell(client_number);
+    identity.client_number = std::move(client_number);
     identity.file_name_without_extension = std::move(file_name_without_extension);
-    take_people_from_form_info(identity, form_info, "Item Description", "Prior Year",
-                               taxpayer_and_spouse_items);
+    take_people_from_form_info(identity, form_info, "Item Description", "Prior Year", items);
     return identity;
+}
+
+void drop_schedule_item_columns(const std::vector<table*>& schedule_tables) {
+    static const std::vector<std::string> item_columns = {"Item Category", "Item Description",
+                                                          "Prior Year"};
+    for (table* schedule : schedule_tables) {
+        schedule->drop_columns(item_columns);
+    }
+}
+
+void drop_repeated_rows(const std::vector<table*>& tables) {
+    for (table* entries : tables) {
+        entries->drop_duplicate_rows();
+    }
 }
 
 std::string apply_label_treatment(std::string_view document_text, bool suppress_doc_label,

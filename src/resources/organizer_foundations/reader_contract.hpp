@@ -148,12 +148,11 @@ inline constexpr people_item_names taxpayer_and_spouse_items{
     .spouse_last_name = "SP Last name",
     .spouse_email = "SP E-mail address"};
 
-// Columns 1 to 8 of an organizer whose form information table holds the
-// taxpayer_and_spouse_items in "Item Description" with their texts in
-// "Prior Year".
-export_identity identity_from_item_descriptions(const std::optional<std::string>& client_number,
-                                                std::string file_name_without_extension,
-                                                const table& form_info);
+// Columns 1 to 8 of an organizer's export rows: the client number, the file
+// name, and the people of a form information table whose items stand in
+// "Item Description" and their values in "Prior Year".
+export_identity identity_from_form_info(cell client_number, std::string file_name_without_extension,
+                                        const table& form_info, const people_item_names& items);
 
 enum class label_style {
     // Drake, CCH and Lacerte: every "|" becomes ":".
@@ -173,6 +172,15 @@ std::string apply_label_treatment(std::string_view document_text, bool suppress_
 // there are none. first_column names column 1.
 table build_export_rows(const export_identity& identity, const std::vector<std::string>& documents,
                         bool single_row, std::string_view first_column = "Client Number");
+
+// Business, rental and farm tables hold a row per item of an entity's page,
+// each carrying the entity. Cleaning drops their item columns ("Item
+// Category", "Item Description", "Prior Year"; tables without them are
+// left as they are) and then rows that repeat an earlier row, leaving one
+// row per entity in page order.
+void drop_schedule_item_columns(const std::vector<table*>& schedule_tables);
+// In each table, drops every row equal to an earlier row of that table.
+void drop_repeated_rows(const std::vector<table*>& tables);
 
 // The form ids of the ticked checklist items: of each "{section key} | {form
 // id}" text, the piece after the first " | " up to a further " | ". Throws
