@@ -5,11 +5,12 @@
 #pragma once
 
 #include "cch_organizer/cch_organizer.hpp"
+#include "drake_organizer/drake_organizer.hpp"
 
 namespace sorvanta {
 
 struct production_readers {
-    using drake = void;
+    using drake = DrakeOrganizer;
     using cch = cch_organizer;
     using lacerte = void;
     using ultratax = void;

@@ -1,11 +1,14 @@
 // make_sample_organizers OUTPUT_FOLDER: writes sample CCH organizers laid out
 // by the cch.json beside this program into OUTPUT_FOLDER/cch-axcess and
-// OUTPUT_FOLDER/cch-prosystem, for a demonstration run of sorvanta-cli.
+// OUTPUT_FOLDER/cch-prosystem, and sample Drake organizers laid out by
+// drake.json into OUTPUT_FOLDER/drake, for a demonstration run of
+// sorvanta-cli.
 #include <exception>
 #include <filesystem>
 #include <iostream>
 
 #include "cch_samples.hpp"
+#include "drake_samples.hpp"
 #include "organizer_foundations/mapping_file.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 
@@ -25,6 +28,12 @@ int main(int argc, char** argv) {
         };
         write(sorvanta::samples::cch_axcess_samples(), "cch-axcess");
         write(sorvanta::samples::cch_prosystem_samples(), "cch-prosystem");
+        const std::filesystem::path drake_folder = output_folder / "drake";
+        const auto drake_organizers = sorvanta::samples::drake_samples();
+        sorvanta::samples::write_drake_sample_organizers(sorvanta::load_mapping_file("drake.json"),
+                                                         drake_organizers, drake_folder);
+        std::cout << "Wrote " << drake_organizers.size() << " sample organizers into "
+                  << sorvanta::path_as_utf8(drake_folder) << "\n";
     } catch (const std::exception& failure) {
         std::cerr << "make_sample_organizers: " << failure.what() << "\n";
         return 1;

@@ -45,6 +45,12 @@ void log_lines(const logging::logger& logger, const std::string& text) {
 
 }  // namespace
 
+cell first_item_value(const table& form_info, std::string_view item_column,
+                      std::string_view value_column, std::string_view item) {
+    return first_value_where(form_info, form_info.column_index(item_column),
+                             form_info.column_index(value_column), item);
+}
+
 void take_people_from_form_info(export_identity& identity, const table& form_info,
                                 std::string_view item_column, std::string_view value_column,
                                 const people_item_names& items) {

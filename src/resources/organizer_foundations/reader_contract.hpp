@@ -93,6 +93,12 @@ struct people_item_names {
     std::string_view spouse_email;
 };
 
+// The value_column cell of the first row of form_info whose item_column is
+// exactly item; absent when no row is. Throws table_error for a column the
+// table lacks.
+cell first_item_value(const table& form_info, std::string_view item_column,
+                      std::string_view value_column, std::string_view item);
+
 // Fills columns 3 to 8 of identity: for each item, the value_column cell of
 // the first row of form_info whose item_column is exactly that text; absent
 // when no row is.
