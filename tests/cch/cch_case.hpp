@@ -42,20 +42,6 @@ inline mapping_document typed_field(const std::string& name, double x, double y,
     return mapped_field(name, x, y, "top_left", field_type);
 }
 
-// A section; optional sections get an order.
-inline mapping_document mapped_section(const std::string& form_label, bool required,
-                                       std::vector<mapping_document> fields) {
-    mapping_document section = {{"form_label", form_label}, {"required", required}};
-    if (!required) {
-        section["order"] = 1;
-    }
-    section["fields"] = mapping_document::array();
-    for (auto& field : fields) {
-        section["fields"].push_back(std::move(field));
-    }
-    return section;
-}
-
 // Fields listed down the page, one row every 24 points from y = 144:
 // pairs() gives "TSJ" at x 36 and the name field at x 60 in each row.
 inline std::vector<mapping_document> pairs(const std::string& name_field, int rows) {

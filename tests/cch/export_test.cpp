@@ -217,19 +217,8 @@ TEST(cch_export, writes_the_rows_to_standard_output) {
 TEST(cch_debug_dump, lists_the_identification_and_every_table_in_order_at_debug_level) {
     cch_case reading(export_mapping());
     cch_organizer& reader = reading.harvest(smith_pages());
-    {
-        captured_log quiet(logging::level::info);
-        reader.print_all_data_in_self();
-        EXPECT_TRUE(quiet.lines().empty());
-    }
-    captured_log log(logging::level::debug);
-    reader.print_all_data_in_self();
-    std::vector<std::string> messages;
-    const std::string prefix = "resources.cch_organizer - DEBUG - ";
-    for (const auto& line : log.lines()) {
-        ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
-        messages.push_back(line.substr(prefix.size()));
-    }
+    const std::vector<std::string> messages =
+        debug_dump_messages(reader, "resources.cch_organizer");
     const std::string rule(45, '+');
     ASSERT_GE(messages.size(), 6u);
     EXPECT_EQ(messages[1], rule);
@@ -250,13 +239,7 @@ TEST(cch_debug_dump, lists_the_identification_and_every_table_in_order_at_debug_
                                                   "dataframe_misc_items",
                                                   "dataframe_tax_payments",
                                                   "dataframe_misc_income"};
-    std::vector<std::string> names_found;
-    for (const auto& message : messages) {
-        if (message.rfind("dataframe_", 0) == 0) {
-            names_found.push_back(message);
-        }
-    }
-    EXPECT_EQ(names_found, table_names);
+    EXPECT_EQ(dumped_table_names(messages), table_names);
     EXPECT_NE(std::find(messages.begin(), messages.end(), "0: \"3A\" \"W2\" \"T\" \"ACME\""),
               messages.end());
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "organizer_foundations/program_location.hpp"
 #include "organizer_foundations/reader_contract.hpp"
 #include "organizer_foundations/table.hpp"
+#include "support/captured_log.hpp"
 #include "support/temporary_directory.hpp"
 
 namespace sorvanta::testing {
@@ -75,5 +77,67 @@ inline void expect_rows(const table& actual, const std::vector<std::vector<cell>
 
 // An absent cell, for expected rows.
 inline const cell absent{};
+
+// A section labelled by "form_label" with its fields; optional sections get
+// an order.
+inline mapping_document mapped_section(const std::string& form_label, bool required,
+                                       std::vector<mapping_document> fields) {
+    mapping_document section = {{"form_label", form_label}, {"required", required}};
+    if (!required) {
+        section["order"] = 1;
+    }
+    section["fields"] = mapping_document::array();
+    for (auto& field : fields) {
+        section["fields"].push_back(std::move(field));
+    }
+    return section;
+}
+
+// Expects the lines "{logger_name} - INFO - {message}" among the captured
+// ones, in this order; other lines may come between them.
+inline void expect_info_lines_in_order(const captured_log& log, const std::string& logger_name,
+                                       const std::vector<std::string>& messages) {
+    std::size_t next = 0;
+    for (const auto& line : log.lines()) {
+        if (next < messages.size() && line == logger_name + " - INFO - " + messages[next]) {
+            ++next;
+        }
+    }
+    EXPECT_EQ(next, messages.size())
+        << "missing or out of order: " << messages[std::min(next, messages.size() - 1)];
+}
+
+// What a reader's print_all_data_in_self writes: nothing above debug level;
+// at debug level, lines of the reader's logger only, whose messages are
+// returned in order.
+template <class reader_type>
+std::vector<std::string> debug_dump_messages(const reader_type& reader,
+                                             const std::string& logger_name) {
+    {
+        captured_log quiet(logging::level::info);
+        reader.print_all_data_in_self();
+        EXPECT_TRUE(quiet.lines().empty());
+    }
+    captured_log log(logging::level::debug);
+    reader.print_all_data_in_self();
+    const std::string prefix = logger_name + " - DEBUG - ";
+    std::vector<std::string> messages;
+    for (const auto& line : log.lines()) {
+        EXPECT_TRUE(line.starts_with(prefix)) << line;
+        messages.push_back(line.substr(std::min(prefix.size(), line.size())));
+    }
+    return messages;
+}
+
+// The messages of a debug dump that name an entry table, in order.
+inline std::vector<std::string> dumped_table_names(const std::vector<std::string>& messages) {
+    std::vector<std::string> names;
+    for (const auto& message : messages) {
+        if (message.starts_with("dataframe_")) {
+            names.push_back(message);
+        }
+    }
+    return names;
+}
 
 }  // namespace sorvanta::testing

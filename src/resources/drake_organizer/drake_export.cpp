@@ -1,5 +1,8 @@
 // Cleaning of the entry tables, the document texts and the export rows, and
 // the debug dump.
+#include <array>
+#include <utility>
+
 #include "drake_logging.hpp"
 #include "drake_organizer.hpp"
 #include "organizer_foundations/document_texts.hpp"
@@ -22,32 +25,60 @@ split_name split_at_last_blank(const std::string& name) {
     return {name.substr(0, blank), name.substr(blank + 1)};
 }
 
-void append_texts(std::vector<std::string>& documents, const table& entries,
-                  const document_text_form& form) {
-    std::vector<std::string> texts = document_texts_of(entries, form);
-    documents.insert(documents.end(), std::make_move_iterator(texts.begin()),
-                     std::make_move_iterator(texts.end()));
-}
+// The kinds of document, in the order the export lists them, each with the
+// table that holds them and the form of its texts.
+struct document_kind {
+    table drake_entry_tables::*entries;
+    document_text_form form;
+};
+constexpr std::array<document_kind, 7> document_kinds{{
+    {&drake_entry_tables::dataframe_k1,
+     {.label_column = "Type", .source_column = "Name of Entity"}},
+    {&drake_entry_tables::dataframe_w2, {.label_column = "Type", .source_column = "Source Name"}},
+    {&drake_entry_tables::dataframe_interest_dividends,
+     {.label_column = "Type", .source_column = "Source Name"}},
+    {&drake_entry_tables::dataframe_schedule_e,
+     {.label = "Rent & Royalties", .source_column = "Description of Property"}},
+    {&drake_entry_tables::dataframe_schedule_c,
+     {.label = "Business", .source_column = "Entity Description"}},
+    {&drake_entry_tables::dataframe_schedule_f,
+     {.label = "Farm", .source_column = "Principal Product"}},
+    {&drake_entry_tables::dataframe_deductions,
+     {.label_column = "Type", .source_column = "Source Name"}},
+}};
+
+// The tables of the debug dump, in its order; the deductions are not shown.
+constexpr std::array<std::pair<std::string_view, table drake_entry_tables::*>, 7> dumped_tables{{
+    {"dataframe_form_info", &drake_entry_tables::dataframe_form_info},
+    {"dataframe_schedule_e", &drake_entry_tables::dataframe_schedule_e},
+    {"dataframe_k1", &drake_entry_tables::dataframe_k1},
+    {"dataframe_schedule_c", &drake_entry_tables::dataframe_schedule_c},
+    {"dataframe_schedule_f", &drake_entry_tables::dataframe_schedule_f},
+    {"dataframe_w2", &drake_entry_tables::dataframe_w2},
+    {"dataframe_interest_dividends", &drake_entry_tables::dataframe_interest_dividends},
+}};
 
 }  // namespace
 
 void DrakeOrganizer::remove_rows_with_empty_values() {
     drake::module_logger().info("Removing rows with empty values");
-    tables_.dataframe_schedule_c.drop_rows_where_absent("Prior Year");
-    tables_.dataframe_schedule_e.drop_rows_where_absent("Prior Year");
-    tables_.dataframe_schedule_f.drop_rows_where_absent("Prior Year");
-    tables_.dataframe_form_info.drop_rows_where_absent("Prior Year");
-    tables_.dataframe_w2.drop_rows_where_absent("Source Name");
-    tables_.dataframe_interest_dividends.drop_rows_where_absent("Source Name");
-    tables_.dataframe_deductions.drop_rows_where_absent("Source Name");
-    tables_.dataframe_k1.drop_rows_where_absent("Name of Entity");
-    // The schedule rows' "Prior Year" is always the empty text, so a
-    // schedule whose name field is empty still gives its document.
-    tables_.dataframe_w2.drop_rows_where_blank("Source Name");
-    tables_.dataframe_form_info.drop_rows_where_blank("Prior Year");
-    tables_.dataframe_interest_dividends.drop_rows_where_blank("Source Name");
-    tables_.dataframe_k1.drop_rows_where_blank("Name of Entity");
-    tables_.dataframe_deductions.drop_rows_where_blank("Source Name");
+    // A schedule row's "Prior Year" is always the empty text, never absent,
+    // so every business, property and farm keeps its document, named or not.
+    for (table* schedule : {&tables_.dataframe_schedule_c, &tables_.dataframe_schedule_e,
+                            &tables_.dataframe_schedule_f}) {
+        schedule->drop_rows_where_absent("Prior Year");
+    }
+    const std::array<std::pair<table*, std::string_view>, 5> key_columns{{
+        {&tables_.dataframe_form_info, "Prior Year"},
+        {&tables_.dataframe_w2, "Source Name"},
+        {&tables_.dataframe_interest_dividends, "Source Name"},
+        {&tables_.dataframe_k1, "Name of Entity"},
+        {&tables_.dataframe_deductions, "Source Name"},
+    }};
+    for (const auto& [entries, key_column] : key_columns) {
+        entries->drop_rows_where_absent(key_column);
+        entries->drop_rows_where_blank(key_column);
+    }
 }
 
 void DrakeOrganizer::remove_duplicates() {
@@ -62,20 +93,10 @@ void DrakeOrganizer::remove_duplicates() {
 
 std::vector<std::string> DrakeOrganizer::document_texts() const {
     std::vector<std::string> documents;
-    append_texts(documents, tables_.dataframe_k1,
-                 {.label_column = "Type", .source_column = "Name of Entity"});
-    append_texts(documents, tables_.dataframe_w2,
-                 {.label_column = "Type", .source_column = "Source Name"});
-    append_texts(documents, tables_.dataframe_interest_dividends,
-                 {.label_column = "Type", .source_column = "Source Name"});
-    append_texts(documents, tables_.dataframe_schedule_e,
-                 {.label = "Rent & Royalties", .source_column = "Description of Property"});
-    append_texts(documents, tables_.dataframe_schedule_c,
-                 {.label = "Business", .source_column = "Entity Description"});
-    append_texts(documents, tables_.dataframe_schedule_f,
-                 {.label = "Farm", .source_column = "Principal Product"});
-    append_texts(documents, tables_.dataframe_deductions,
-                 {.label_column = "Type", .source_column = "Source Name"});
+    for (const document_kind& kind : document_kinds) {
+        const std::vector<std::string> texts = document_texts_of(tables_.*kind.entries, kind.form);
+        documents.insert(documents.end(), texts.begin(), texts.end());
+    }
     return documents;
 }
 
@@ -98,27 +119,20 @@ table DrakeOrganizer::create_export_dataframe(bool single_row, bool suppress_doc
     identity.spouse_email = item_value("Spouse Email");
 
     std::vector<std::string> documents = document_texts();
-    for (std::string& document : documents) {
-        document =
-            apply_label_treatment(document, suppress_doc_label, label_style::every_bar_to_colon);
-    }
+    apply_label_treatment(documents, suppress_doc_label, label_style::every_bar_to_colon);
     return build_export_rows(identity, documents, single_row, "Client Counter");
 }
 
 void DrakeOrganizer::print_all_data_in_self() const {
+    std::vector<dump_table> tables;
+    for (const auto& [name, entries] : dumped_tables) {
+        tables.emplace_back(name, &(tables_.*entries));
+    }
     write_debug_dump(drake::module_logger(), "All data of the Drake organizer",
                      {{"file_name_without_extension", file_name_without_extension_},
                       {"client_name", client_name_},
                       {"year", year_}},
-                     {
-                         {"dataframe_form_info", &tables_.dataframe_form_info},
-                         {"dataframe_schedule_e", &tables_.dataframe_schedule_e},
-                         {"dataframe_k1", &tables_.dataframe_k1},
-                         {"dataframe_schedule_c", &tables_.dataframe_schedule_c},
-                         {"dataframe_schedule_f", &tables_.dataframe_schedule_f},
-                         {"dataframe_w2", &tables_.dataframe_w2},
-                         {"dataframe_interest_dividends", &tables_.dataframe_interest_dividends},
-                     });
+                     tables);
 }
 
 }  // namespace sorvanta

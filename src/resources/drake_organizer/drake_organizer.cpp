@@ -31,14 +31,23 @@ mapping_document load_checked_mapping(const std::string& mapping_path) {
     return mapping;
 }
 
+std::string text_member(const mapping_document& field, std::string_view key,
+                        const std::string& place, const std::string& mapping_path) {
+    std::optional<std::string> text = optional_text_member(field, key);
+    if (!text) {
+        throw input_error(mapping_path, place + " has no text \"" + std::string(key) + "\"");
+    }
+    return std::move(*text);
+}
+
 drake_mapped_field read_mapped_field(const mapping_document& field, std::size_t field_number,
                                      const std::string& section_key,
                                      const std::string& mapping_path) {
     drake_mapped_field read;
     read.field_name = field_name_of(field, field_number, section_key, mapping_path);
-    const std::string where = mapping_path + ": " + field_place(section_key, read.field_name);
-    read.field_id = required_text_member(field, "field_id", where);
-    read.field_type = required_text_member(field, "field_type", where);
+    const std::string place = field_place(section_key, read.field_name);
+    read.field_id = text_member(field, "field_id", place, mapping_path);
+    read.field_type = text_member(field, "field_type", place, mapping_path);
     return read;
 }
 
@@ -131,6 +140,12 @@ std::vector<request_item> DrakeOrganizer::extract_keys_mappings_list() {
     return load_request_items(mapping_file_name, "form_label");
 }
 
+void DrakeOrganizer::process_document_from_organizer() {
+    process_pages_with_progress(
+        parent_, file_name_without_extension_, doc_.page_count(),
+        [this](int page_index) { process_page_from_organizer(page_index); });
+}
+
 void DrakeOrganizer::set_year_of_organizer() {
     for (int page_index = 0; page_index < doc_.page_count(); ++page_index) {
         std::string found =
@@ -172,12 +187,6 @@ std::string DrakeOrganizer::get_data_at_bbox_coordinates(const page_text_diction
     return found;
 }
 
-void DrakeOrganizer::process_document_from_organizer() {
-    process_pages_with_progress(
-        parent_, file_name_without_extension_, doc_.page_count(),
-        [this](int page_index) { process_page_from_organizer(page_index); });
-}
-
 void DrakeOrganizer::process_page_from_organizer(int page_num) {
     drake::module_logger().info("Processing page " + std::to_string(page_num));
     const pdf_page_text& page = doc_.page_text(page_num);
@@ -202,15 +211,15 @@ void DrakeOrganizer::process_page_from_organizer(int page_num) {
 
 const DrakeOrganizer::item_writer* DrakeOrganizer::writer_for_form_id(std::string_view form_id) {
     static constexpr std::array<page_dispatch_entry<item_writer>, 9> dispatch_table{{
-        {"S_TPINFO.LD", &DrakeOrganizer::write_info_to_table},
-        {"S_INC.LD", &DrakeOrganizer::write_income_to_table},
-        {"S_INC2.LD", &DrakeOrganizer::write_income_2_to_table},
-        {"S_C.LD", &DrakeOrganizer::write_schedule_c_data_to_table},
-        {"S_E.LD", &DrakeOrganizer::write_schedule_e_data_to_table},
-        {"S_F.LD", &DrakeOrganizer::write_schedule_f_data_to_table},
-        {"S_E2.LD", &DrakeOrganizer::write_k1_to_table},
-        {"S_A.LD", &DrakeOrganizer::write_deductions_to_table},
-        {"S_OTHER.LD", &DrakeOrganizer::write_deductions_to_table},
+        {.form_id = "S_TPINFO.LD", .writer = &DrakeOrganizer::write_info_to_table},
+        {.form_id = "S_INC.LD", .writer = &DrakeOrganizer::write_income_to_table},
+        {.form_id = "S_INC2.LD", .writer = &DrakeOrganizer::write_income_2_to_table},
+        {.form_id = "S_C.LD", .writer = &DrakeOrganizer::write_schedule_c_data_to_table},
+        {.form_id = "S_E.LD", .writer = &DrakeOrganizer::write_schedule_e_data_to_table},
+        {.form_id = "S_F.LD", .writer = &DrakeOrganizer::write_schedule_f_data_to_table},
+        {.form_id = "S_E2.LD", .writer = &DrakeOrganizer::write_k1_to_table},
+        {.form_id = "S_A.LD", .writer = &DrakeOrganizer::write_deductions_to_table},
+        {.form_id = "S_OTHER.LD", .writer = &DrakeOrganizer::write_deductions_to_table},
     }};
     return find_page_writer(dispatch_table, form_id);
 }

@@ -126,8 +126,8 @@ public:
     // Reads one mapped field: when its field_type contains "Form", the "/V"
     // of the one form field whose name contains its field_id (letter case
     // counts). When several names contain it, they are traced on standard
-    // output and the value is empty. form_found and text_tuples are not read;
-    // they keep the call the same for every writer.
+    // output and the value is empty. form_found (the form id of the page
+    // being harvested) and text_tuples are accepted and not read.
     form_field_reading check_if_form_field_has_value(const std::string& form_found,
                                                      const drake_mapped_field& field,
                                                      const std::string& text_tuples = "") const;
@@ -141,33 +141,24 @@ public:
     // selected, hands it to the item writer of that form id.
     void process_page_from_organizer(int page_num);
 
-    // The item writers. Each reads the fields of the section
-    // form_document_name from the form fields and appends rows to its entry
-    // table; the form id and the page are not read.
-    void write_info_to_table(const std::string& form_id, const std::string& form_document_name,
-                             const pdf_page_text& page);
-    void write_income_to_table(const std::string& form_id, const std::string& form_document_name,
-                               const pdf_page_text& page);
+    // The item writers, called with (form id, section key, page): each reads
+    // the fields of the section from the form fields and appends rows to its
+    // entry table; the form id and the page are not read.
+    using item_writer_function = void(const std::string& form_id,
+                                      const std::string& form_document_name,
+                                      const pdf_page_text& page);
+    item_writer_function write_info_to_table;
+    item_writer_function write_income_to_table;
     // Also traces "{field_name}: {form value}" on standard output per field.
-    void write_income_2_to_table(const std::string& form_id, const std::string& form_document_name,
-                                 const pdf_page_text& page);
-    void write_k1_to_table(const std::string& form_id, const std::string& form_document_name,
-                           const pdf_page_text& page);
-    void write_deductions_to_table(const std::string& form_id,
-                                   const std::string& form_document_name,
-                                   const pdf_page_text& page);
+    item_writer_function write_income_2_to_table;
+    item_writer_function write_k1_to_table;
+    item_writer_function write_deductions_to_table;
     // The schedule writers: the business, property or farm is named by the
     // last field whose field_name contains "Business Name", "Property
     // description" or "Principal Product"; one row per field of the section.
-    void write_schedule_c_data_to_table(const std::string& form_id,
-                                        const std::string& form_document_name,
-                                        const pdf_page_text& page);
-    void write_schedule_e_data_to_table(const std::string& form_id,
-                                        const std::string& form_document_name,
-                                        const pdf_page_text& page);
-    void write_schedule_f_data_to_table(const std::string& form_id,
-                                        const std::string& form_document_name,
-                                        const pdf_page_text& page);
+    item_writer_function write_schedule_c_data_to_table;
+    item_writer_function write_schedule_e_data_to_table;
+    item_writer_function write_schedule_f_data_to_table;
 
     // --- Cleaning and export ---
 
@@ -183,8 +174,7 @@ public:
     void print_all_data_in_self() const;
 
 private:
-    using item_writer = void (DrakeOrganizer::*)(const std::string&, const std::string&,
-                                                 const pdf_page_text&);
+    using item_writer = item_writer_function DrakeOrganizer::*;
     static const item_writer* writer_for_form_id(std::string_view form_id);
 
     const std::vector<drake_mapped_field>& fields_of_section(const std::string& section_key) const;

@@ -82,6 +82,13 @@ std::string apply_label_treatment(std::string_view document_text, bool suppress_
     return replace_all(document_text, "| ", ": ");
 }
 
+void apply_label_treatment(std::vector<std::string>& document_texts, bool suppress_doc_label,
+                           label_style style) {
+    for (std::string& text : document_texts) {
+        text = apply_label_treatment(text, suppress_doc_label, style);
+    }
+}
+
 table build_export_rows(const export_identity& identity, const std::vector<std::string>& documents,
                         bool single_row, std::string_view first_column) {
     std::vector<std::string> columns = export_columns();

@@ -118,6 +118,9 @@ enum class label_style {
 // without "| " stays whole when suppressed.
 std::string apply_label_treatment(std::string_view document_text, bool suppress_doc_label,
                                   label_style style);
+// The same, for every text of an organizer's documents, in place.
+void apply_label_treatment(std::vector<std::string>& document_texts, bool suppress_doc_label,
+                           label_style style);
 
 // single_row: one row whose "Documents" joins the texts with line feeds (the
 // empty text when there are none); otherwise one row per text, none when
