@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "drake_logging.hpp"
+#include "label_search_screen.hpp"
 #include "organizer_foundations/input_error.hpp"
 #include "organizer_foundations/mapping_fields.hpp"
 #include "organizer_foundations/text_utilities.hpp"
@@ -159,11 +160,17 @@ void DrakeOrganizer::set_year_of_organizer() {
 
 // The search runs over the page's extracted text, and the hit's line is read
 // from the page's dictionary; both are kept by the document, so a page is
-// extracted once however many labels the mapping has.
+// extracted once however many labels the mapping has. The screen spares the
+// searches that cannot hit, which are most of them: MuPDF's search is slow
+// next to the extraction.
 DrakeOrganizer::form_type DrakeOrganizer::search_page_for_form_type(
     const pdf_page_text& page, const std::vector<std::string>& form_list) const {
     form_type found;
+    const drake::label_search_screen screen(page.dictionary());
     for (const std::string& label : form_list) {
+        if (!screen.may_find(label)) {
+            continue;
+        }
         const std::vector<text_box> hits = page.search(label);
         if (hits.size() != 1) {
             continue;
