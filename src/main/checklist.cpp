@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cch_organizer/cch_organizer.hpp"
+#include "drake_organizer/drake_organizer.hpp"
 #include "lacerte_organizer/lacerte_organizer.hpp"
 #include "run_options.hpp"
 #include "ultratax_organizer/ultratax_organizer.hpp"
@@ -16,7 +17,7 @@ std::optional<std::vector<request_item>> checklist_for_software(std::string_view
         return cch_organizer::extract_keys_mappings_list();
     }
     if (tax_software == tax_software_option::drake) {
-        return load_request_items("drake.json", "form_label");
+        return DrakeOrganizer::extract_keys_mappings_list();
     }
     if (tax_software == tax_software_option::lacerte) {
         return lacerte_organizer::extract_keys_mappings_list();

@@ -5,13 +5,14 @@
 #pragma once
 
 #include "cch_organizer/cch_organizer.hpp"
+#include "drake_organizer/drake_organizer.hpp"
 #include "lacerte_organizer/lacerte_organizer.hpp"
 #include "ultratax_organizer/ultratax_organizer.hpp"
 
 namespace sorvanta {
 
 struct production_readers {
-    using drake = void;
+    using drake = DrakeOrganizer;
     using cch = cch_organizer;
     using lacerte = lacerte_organizer;
     using ultratax = ultratax_organizer;

@@ -279,16 +279,7 @@ TEST(cch_page_rule, logs_each_page_and_its_form) {
         "Found Form ID: 3A -> Wages",
         "Writing section \"Wages\" to dataframe_wages_pension_gambling",
     };
-    std::size_t next = 0;
-    for (const auto& line : log.lines()) {
-        if (next < expected_in_order.size() &&
-            line == "resources.cch_organizer - INFO - " + expected_in_order[next]) {
-            ++next;
-        }
-    }
-    EXPECT_EQ(next, expected_in_order.size())
-        << "missing or out of order: "
-        << expected_in_order[std::min(next, expected_in_order.size() - 1)];
+    expect_info_lines_in_order(log, "resources.cch_organizer", expected_in_order);
 }
 
 TEST(cch_page_progress, shows_each_page_before_processing_it) {

@@ -31,10 +31,15 @@ struct expected_organizer {
 
 using expected_run = std::map<std::string, expected_organizer>;  // by "File Name"
 
-const std::vector<std::string> header = {
-    "Client Number",      "File Name",      "Taxpayer First Name",
-    "Taxpayer Last Name", "Taxpayer Email", "Spouse First Name",
-    "Spouse Last Name",   "Spouse Email",   "Documents"};
+// The header of a document list whose first column is first_column ("Client
+// Number", or "Client Counter" in a Drake run).
+inline std::vector<std::string> export_header(const std::string& first_column) {
+    return {first_column,         "File Name",      "Taxpayer First Name",
+            "Taxpayer Last Name", "Taxpayer Email", "Spouse First Name",
+            "Spouse Last Name",   "Spouse Email",   "Documents"};
+}
+
+inline const std::vector<std::string> header = export_header("Client Number");
 
 using rows = std::vector<std::vector<std::string>>;
 
@@ -101,10 +106,10 @@ inline void expect_same_rows(const rows& actual, const rows& expected) {
 }
 
 // The written table, one line per entry, compared organizer by organizer.
-inline void expect_entry_rows(const rows& table_rows, const expected_run& expected,
-                              bool suppressed) {
+inline void expect_entry_rows(const rows& table_rows, const expected_run& expected, bool suppressed,
+                              const std::vector<std::string>& expected_header = header) {
     ASSERT_FALSE(table_rows.empty());
-    EXPECT_EQ(table_rows.front(), header);
+    EXPECT_EQ(table_rows.front(), expected_header);
     const rows data(table_rows.begin() + 1, table_rows.end());
     const auto groups = rows_by_file_name(data, 1);
     ASSERT_EQ(groups.size(), expected.size());
@@ -117,9 +122,10 @@ inline void expect_entry_rows(const rows& table_rows, const expected_run& expect
 
 // One row per organizer, longest documents first, with the "length" column.
 inline void expect_organizer_rows(const rows& table_rows, const expected_run& expected,
-                                  bool suppressed) {
+                                  bool suppressed,
+                                  const std::vector<std::string>& expected_header = header) {
     ASSERT_FALSE(table_rows.empty());
-    std::vector<std::string> header_with_length = header;
+    std::vector<std::string> header_with_length = expected_header;
     header_with_length.push_back("length");
     EXPECT_EQ(table_rows.front(), header_with_length);
     ASSERT_EQ(table_rows.size(), expected.size() + 1);

@@ -192,4 +192,18 @@ std::vector<std::string> expect_debug_dump(Print print_all_data_in_self,
     return messages;
 }
 
+// Expects the lines "{logger_name} - INFO - {message}" among the captured
+// ones, in this order; other lines may come between them.
+inline void expect_info_lines_in_order(const captured_log& log, const std::string& logger_name,
+                                       const std::vector<std::string>& messages) {
+    std::size_t next = 0;
+    for (const auto& line : log.lines()) {
+        if (next < messages.size() && line == logger_name + " - INFO - " + messages[next]) {
+            ++next;
+        }
+    }
+    EXPECT_EQ(next, messages.size())
+        << "missing or out of order: " << messages[std::min(next, messages.size() - 1)];
+}
+
 }  // namespace sorvanta::testing

@@ -1,14 +1,15 @@
 // make_sample_organizers OUTPUT_FOLDER: writes sample CCH organizers laid out
 // by the cch.json beside this program into OUTPUT_FOLDER/cch-axcess and
-// OUTPUT_FOLDER/cch-prosystem, sample Lacerte organizers laid out by the
-// lacerte.json beside it into OUTPUT_FOLDER/lacerte, and sample UltraTax
-// organizers laid out by ultratax.json into OUTPUT_FOLDER/ultratax, for a
-// demonstration run of sorvanta-cli.
+// OUTPUT_FOLDER/cch-prosystem, and sample Drake, Lacerte and UltraTax
+// organizers laid out by drake.json, lacerte.json and ultratax.json into
+// OUTPUT_FOLDER/drake, OUTPUT_FOLDER/lacerte and OUTPUT_FOLDER/ultratax, for
+// a demonstration run of sorvanta-cli.
 #include <exception>
 #include <filesystem>
 #include <iostream>
 
 #include "cch_samples.hpp"
+#include "drake_samples.hpp"
 #include "lacerte_samples.hpp"
 #include "organizer_foundations/mapping_file.hpp"
 #include "organizer_foundations/text_utilities.hpp"
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
         };
         write("cch.json", samples::cch_axcess_samples(), "cch-axcess", write_cch);
         write("cch.json", samples::cch_prosystem_samples(), "cch-prosystem", write_cch);
+        write("drake.json", samples::drake_samples(), "drake", [](const auto&... arguments) {
+            samples::write_drake_sample_organizers(arguments...);
+        });
         write("lacerte.json", samples::lacerte_samples(), "lacerte",
               [](const auto&... arguments) { samples::write_lacerte_samples(arguments...); });
         write("ultratax.json", samples::ultratax_samples(), "ultratax",

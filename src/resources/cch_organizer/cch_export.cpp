@@ -193,10 +193,7 @@ table cch_organizer::create_export_dataframe(bool single_row, bool suppress_doc_
     print_all_data_in_self();
 
     std::vector<std::string> documents = document_texts();
-    for (std::string& document : documents) {
-        document =
-            apply_label_treatment(document, suppress_doc_label, label_style::every_bar_to_colon);
-    }
+    apply_label_treatment(documents, suppress_doc_label, label_style::every_bar_to_colon);
     table rows = build_export_rows(identity, documents, single_row);
     std::cout << "Export rows of " << file_name_without_extension_ << "\n"
               << rows.to_text() << std::flush;

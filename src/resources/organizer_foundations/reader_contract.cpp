@@ -46,6 +46,12 @@ void log_lines(const logging::logger& logger, const std::string& text) {
 
 }  // namespace
 
+cell first_item_value(const table& form_info, std::string_view item_column,
+                      std::string_view value_column, std::string_view item) {
+    return first_value_where(form_info, form_info.column_index(item_column),
+                             form_info.column_index(value_column), item);
+}
+
 void take_people_from_form_info(export_identity& identity, const table& form_info,
                                 std::string_view item_column, std::string_view value_column,
                                 const people_item_names& items) {
@@ -98,6 +104,13 @@ std::string apply_label_treatment(std::string_view document_text, bool suppress_
         return replace_all(document_text, "|", ":");
     }
     return replace_all(document_text, "| ", ": ");
+}
+
+void apply_label_treatment(std::vector<std::string>& document_texts, bool suppress_doc_label,
+                           label_style style) {
+    for (std::string& text : document_texts) {
+        text = apply_label_treatment(text, suppress_doc_label, style);
+    }
 }
 
 table build_export_rows(const export_identity& identity, const std::vector<std::string>& documents,

@@ -131,6 +131,12 @@ struct people_item_names {
     std::string_view spouse_email;
 };
 
+// The value_column cell of the first row of form_info whose item_column is
+// exactly item; absent when no row is. Throws table_error for a column the
+// table lacks.
+cell first_item_value(const table& form_info, std::string_view item_column,
+                      std::string_view value_column, std::string_view item);
+
 // Fills columns 3 to 8 of identity: for each item, the value_column cell of
 // the first row of form_info whose item_column is exactly that text; absent
 // when no row is.
@@ -166,6 +172,9 @@ enum class label_style {
 // without "| " stays whole when suppressed.
 std::string apply_label_treatment(std::string_view document_text, bool suppress_doc_label,
                                   label_style style);
+// The same, for every text of an organizer's documents, in place.
+void apply_label_treatment(std::vector<std::string>& document_texts, bool suppress_doc_label,
+                           label_style style);
 
 // single_row: one row whose "Documents" joins the texts with line feeds (the
 // empty text when there are none); otherwise one row per text, none when
