@@ -7,8 +7,8 @@
 // of each family,
 //     struct my_readers { using drake = ...; using cch = ...; using lacerte = ...;
 //                         using ultratax = ...; };
-// where void marks a family this build cannot read. The production set is in
-// production_readers.hpp; tests drive the loops with scripted readers.
+// The production set is in production_readers.hpp; tests drive the loops
+// with scripted readers.
 //
 // Everything here runs on the calling thread (the run's worker); the observer
 // receives every status update on that thread.
@@ -18,7 +18,6 @@
 #include <exception>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "document_list/document_list.hpp"
@@ -37,9 +36,6 @@ inline constexpr const char* no_data_message =
 // sort after the tax year as plain text ("2025" and "Tax 2024" sort after
 // "2024"; "2023" and the empty text do not).
 bool passes_year_test(const std::optional<std::string>& year, const std::string& year_version);
-
-// "Error: Reading {software} organizers is not available in this version."
-std::string reader_not_available_message(const std::string& tax_software);
 
 // Writes the failure text to the standard error stream and shows it as
 // "Error: {failure text}" in error tone. Never throws.
@@ -234,36 +230,16 @@ void run_organizer_processing(const run_options& options, run_observer& observer
         logging::root().info("Processing Organizers for " + options.tax_software);
         processing_loops<Readers> loops(options, observer);
         const std::string& software = options.tax_software;
-        const auto not_available = [&] {
-            observer.update_current_message(reader_not_available_message(software), tone::error);
-        };
         if (software == tax_software_option::cch_axcess ||
             software == tax_software_option::cch_prosystem) {
-            if constexpr (std::is_void_v<typename Readers::cch>) {
-                not_available();
-            } else {
-                loops.process_cch_organizers(pdf_files, software == tax_software_option::cch_axcess
-                                                            ? "Axcess"
-                                                            : "Pro System");
-            }
+            loops.process_cch_organizers(
+                pdf_files, software == tax_software_option::cch_axcess ? "Axcess" : "Pro System");
         } else if (software == tax_software_option::drake) {
-            if constexpr (std::is_void_v<typename Readers::drake>) {
-                not_available();
-            } else {
-                loops.process_drake_organizers(pdf_files);
-            }
+            loops.process_drake_organizers(pdf_files);
         } else if (software == tax_software_option::lacerte) {
-            if constexpr (std::is_void_v<typename Readers::lacerte>) {
-                not_available();
-            } else {
-                loops.process_lacerte_organizers(pdf_files);
-            }
+            loops.process_lacerte_organizers(pdf_files);
         } else if (software == tax_software_option::ultratax) {
-            if constexpr (std::is_void_v<typename Readers::ultratax>) {
-                not_available();
-            } else {
-                loops.process_ultratax_organizers(pdf_files);
-            }
+            loops.process_ultratax_organizers(pdf_files);
         } else if (software != tax_software_option::gosystem) {
             report_run_failure(observer, "\"" + software + "\" is not a tax software choice");
         }

@@ -11,10 +11,6 @@ bool passes_year_test(const std::optional<std::string>& year, const std::string&
     return year.has_value() && *year <= year_version;
 }
 
-std::string reader_not_available_message(const std::string& tax_software) {
-    return "Error: Reading " + tax_software + " organizers is not available in this version.";
-}
-
 void report_run_failure(run_observer& observer, const std::string& failure_text) noexcept {
     try {
         std::cerr << failure_text << std::endl;

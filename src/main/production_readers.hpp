@@ -1,7 +1,4 @@
-// The organizer readers this build runs, one per reader family. void marks a
-// family whose reader is not part of the build yet: a run for it says so and
-// reads nothing. Plugging a reader in means naming its class here (and
-// including its header).
+// The organizer readers of a real run, one per reader family.
 #pragma once
 
 #include "cch_organizer/cch_organizer.hpp"

@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <type_traits>
-
 #include "checklist.hpp"
 #include "organizer_foundations/program_location.hpp"
 #include "processing_loops.hpp"
-#include "production_readers.hpp"
 #include "support/subprocess.hpp"
 #include "support/temporary_directory.hpp"
 
@@ -17,17 +14,6 @@ using testing::program_result;
 program_result run_cli(const std::vector<std::string>& arguments,
                        const std::filesystem::path& working_directory) {
     return testing::run_program(program_directory() / "sorvanta-cli", arguments, working_directory);
-}
-
-// What a run over a folder without PDFs ends with: the no-data message, or,
-// while the build has no reader for the software, the message saying so.
-template <class Reader>
-std::string empty_folder_outcome(const std::string& software) {
-    if constexpr (std::is_void_v<Reader>) {
-        return reader_not_available_message(software);
-    } else {
-        return no_data_message;
-    }
 }
 
 class command_line : public ::testing::Test {
@@ -48,16 +34,10 @@ TEST_F(command_line, gosystem_does_nothing_and_succeeds) {
 }
 
 TEST_F(command_line, a_folder_without_pdfs_fails_with_the_run_message) {
-    using readers = production_readers;
-    const std::pair<std::string, std::string> cases[] = {
-        {"cch-axcess", empty_folder_outcome<readers::cch>(tax_software_option::cch_axcess)},
-        {"cch-prosystem", empty_folder_outcome<readers::cch>(tax_software_option::cch_prosystem)},
-        {"drake", empty_folder_outcome<readers::drake>(tax_software_option::drake)},
-        {"Lacerte", empty_folder_outcome<readers::lacerte>(tax_software_option::lacerte)},
-        {"ultratax", empty_folder_outcome<readers::ultratax>(tax_software_option::ultratax)},
-    };
-    for (const auto& [software, message] : cases) {
+    for (const std::string software :
+         {"cch-axcess", "cch-prosystem", "drake", "Lacerte", "ultratax"}) {
         SCOPED_TRACE(software);
+        const std::string message = no_data_message;
         const auto result = run_cli({"run", "--software", software, "--folder", folder.location(),
                                      "--file-type", "csv", "--layout", "client"},
                                     elsewhere.path());

@@ -164,12 +164,4 @@ struct fake_readers {
     using ultratax = fake_ultratax_organizer;
 };
 
-// A build that can read nothing yet.
-struct no_readers {
-    using drake = void;
-    using cch = void;
-    using lacerte = void;
-    using ultratax = void;
-};
-
 }  // namespace sorvanta::testing

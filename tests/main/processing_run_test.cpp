@@ -18,7 +18,6 @@ namespace {
 
 using testing::fake_readers;
 using testing::folder_entries;
-using testing::no_readers;
 using testing::read_csv;
 using testing::recording_observer;
 using testing::script;
@@ -323,21 +322,6 @@ TEST_F(processing_run, gosystem_reads_nothing_and_shows_nothing) {
     run_organizer_processing<fake_readers>(options_for(tax_software_option::gosystem), observer);
     EXPECT_EQ(observer.events, std::vector<std::string>{"controls enabled"});
     EXPECT_TRUE(script().calls.empty());
-    EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{"a.pdf"});
-}
-
-TEST_F(processing_run, software_without_a_reader_says_so) {
-    testing::captured_log log(logging::level::info);
-    write_pdfs({"a.pdf"});
-    for (const auto& software : read_softwares) {
-        SCOPED_TRACE(software);
-        observer.events.clear();
-        run_organizer_processing<no_readers>(options_for(software), observer);
-        EXPECT_EQ(observer.events,
-                  (std::vector<std::string>{"error: Error: Reading " + software +
-                                                " organizers is not available in this version.",
-                                            "controls enabled"}));
-    }
     EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{"a.pdf"});
 }
 
