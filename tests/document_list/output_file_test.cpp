@@ -2,9 +2,9 @@
 
 #include "document_list/document_list.hpp"
 #include "document_list/output_error.hpp"
-#include "document_list/utf8_path.hpp"
 #include "document_list/xlsx_writer.hpp"
 #include "organizer_foundations/input_error.hpp"
+#include "organizer_foundations/utf8_path.hpp"
 #include "support/temporary_directory.hpp"
 #include "support/xlsx_inspection.hpp"
 

@@ -2,9 +2,9 @@
 
 #include <fstream>
 
+#include "organizer_foundations/utf8_path.hpp"
 #include "output_error.hpp"
 #include "replaced_file.hpp"
-#include "utf8_path.hpp"
 
 namespace sorvanta {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "csv_writer.hpp"
 #include "document_list.hpp"
+#include "organizer_foundations/utf8_path.hpp"
 #include "output_workbook.hpp"
 #include "replaced_file.hpp"
-#include "utf8_path.hpp"
 #include "workbook_reader.hpp"
 
 namespace sorvanta {

@@ -7,8 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "organizer_foundations/utf8_path.hpp"
 #include "output_error.hpp"
-#include "utf8_path.hpp"
 
 namespace sorvanta {
 namespace {

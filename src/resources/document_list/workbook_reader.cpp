@@ -13,7 +13,7 @@
 #include "cell_references.hpp"
 #include "organizer_foundations/input_error.hpp"
 #include "organizer_foundations/text_utilities.hpp"
-#include "utf8_path.hpp"
+#include "organizer_foundations/utf8_path.hpp"
 
 namespace sorvanta {
 namespace {

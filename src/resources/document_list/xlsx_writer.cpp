@@ -7,8 +7,8 @@
 
 #include "cell_references.hpp"
 #include "organizer_foundations/text_utilities.hpp"
+#include "organizer_foundations/utf8_path.hpp"
 #include "output_error.hpp"
-#include "utf8_path.hpp"
 
 namespace sorvanta {
 namespace {
