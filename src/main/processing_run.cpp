@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "organizer_foundations/text_utilities.hpp"
 #include "processing_loops.hpp"
 #include "production_readers.hpp"
 
@@ -17,7 +18,7 @@ std::string reader_not_available_message(const std::string& tax_software) {
 
 void report_run_failure(run_observer& observer, const std::string& failure_text) noexcept {
     try {
-        std::cerr << failure_text << std::endl;
+        std::cerr << valid_utf8(failure_text) << std::endl;
         observer.update_current_message("Error: " + failure_text, tone::error);
     } catch (...) {
         // The observer failed while reporting a failure; the run still ends.

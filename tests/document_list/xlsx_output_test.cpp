@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "document_list/document_list.hpp"
+#include "organizer_foundations/text_utilities.hpp"
 #include "support/temporary_directory.hpp"
 #include "support/xlsx_inspection.hpp"
 
@@ -129,6 +130,49 @@ TEST_F(document_list_sheet, texts_read_back_unchanged) {
             const auto sheet = write(list, bold_labels);
             EXPECT_EQ(sheet.at("B2").value, text);
             EXPECT_EQ(sheet.at("I2").value, "Label: " + text);
+        }
+    }
+}
+
+// Every part of the file is valid UTF-8 holding only characters XML allows;
+// otherwise Excel and LibreOffice refuse to open it.
+void expect_parts_open(const std::filesystem::path& file) {
+    for (const auto& [name, content] : testing::read_zip(file)) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(valid_utf8(content), content);
+        for (const char32_t character : to_code_points(content)) {
+            ASSERT_TRUE(is_xml_character(character)) << static_cast<unsigned>(character);
+        }
+    }
+}
+
+TEST_F(document_list_sheet, texts_that_xml_forbids_or_that_are_not_utf8_still_open) {
+    struct text_case {
+        const char* what;
+        std::string text;
+        std::string read_back;
+    };
+    const std::vector<text_case> cases = {
+        {"a Latin-1 file name", "M\xFCller", "M\xEF\xBF\xBDller"},
+        {"a cut-off sequence", "Smith\xE2\x80", "Smith\xEF\xBF\xBD"},
+        {"U+FFFE and U+FFFF from a PDF",
+         "A\xEF\xBF\xBE"
+         "B\xEF\xBF\xBF",
+         "A\xEF\xBF\xBE"
+         "B\xEF\xBF\xBF"},
+        {"an escape character", "Esc\x1B", "Esc\x1B"},
+    };
+    for (const bool bold_labels : {false, true}) {
+        for (const auto& row : cases) {
+            SCOPED_TRACE(std::string(row.what) + (bold_labels ? ", bold labels" : ""));
+            document_list list;
+            table rows({"File Name", "Documents"});
+            rows.append_row({row.text, "W-2: " + row.text});
+            list.add_row(rows);
+            const auto sheet = write(list, bold_labels);
+            expect_parts_open(folder_.path() / "Document Request List.xlsx");
+            EXPECT_EQ(sheet.at("B2").value, row.read_back);
+            EXPECT_EQ(sheet.at("I2").value, "W-2: " + row.read_back);
         }
     }
 }

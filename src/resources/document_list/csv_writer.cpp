@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "organizer_foundations/text_utilities.hpp"
 #include "organizer_foundations/utf8_path.hpp"
 #include "output_error.hpp"
 #include "replaced_file.hpp"
@@ -9,8 +10,29 @@
 namespace sorvanta {
 namespace {
 
-void append_field(std::string& line, std::string_view field) {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+// Characters that make a spreadsheet read a field as a formula (or drop its
+// first character) when it opens the file; organizer texts are client input.
+constexpr std::string_view formula_starts = "=+-@\t\r";
+
+// The field as the file holds it: valid UTF-8 without the characters XML
+// does not allow (control characters but tab, line feed and carriage return,
+// U+FFFE, U+FFFF), and with a leading apostrophe before a formula start.
+std::string stored_field(std::string_view text) {
+    std::string field;
+    if (!text.empty() && formula_starts.find(text.front()) != std::string_view::npos) {
+        field.push_back('\'');
+    }
+    for (const char32_t c : to_code_points(valid_utf8(text))) {
+        if (is_xml_character(c)) {
+            append_utf8(field, c);
+        }
+    }
+    return field;
+}
+
+void append_field(std::string& line, std::string_view text) {
+    const std::string field = stored_field(text);
+    if (field.find_first_of(",\"\r\n") == std::string::npos) {
         line.append(field);
         return;
     }

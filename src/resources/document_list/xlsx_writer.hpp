@@ -4,6 +4,11 @@
 // library) throws output_error naming the file, the sheet, the row and the
 // column, instead of leaving a cell silently missing or cut short.
 //
+// Every text reaches the file as valid UTF-8 (what is not becomes U+FFFD)
+// holding only characters XML allows: in cell texts the others are written
+// as Excel's "_xHHHH_" escapes; from formulas and sheet names they are
+// dropped.
+//
 // Rows and columns are counted from 0 here, as libxlsxwriter counts them;
 // messages show them as Excel does (row 1, column A).
 #pragma once
@@ -27,6 +32,7 @@ namespace sorvanta {
 inline constexpr std::uint32_t excel_max_rows = 1'048'576;
 inline constexpr std::uint32_t excel_max_columns = 16'384;
 inline constexpr std::size_t excel_max_cell_characters = 32'767;
+inline constexpr std::size_t excel_max_formula_characters = 8'192;
 // Excel's widest column, in character units; libxlsxwriter keeps widths in a
 // byte, so a wider value would wrap around to a narrow (or hidden) column.
 inline constexpr double excel_max_column_width = 255;
@@ -94,6 +100,10 @@ private:
 
     void check_position(std::uint32_t row, std::uint32_t column) const;
     void check_text_length(std::uint32_t row, std::uint32_t column, std::string_view text) const;
+    // The formula as the file can hold it; throws output_error beyond
+    // Excel's length.
+    std::string stored_formula(std::uint32_t row, std::uint32_t column,
+                               std::string_view formula) const;
     void check_write(int result, std::uint32_t row, std::uint32_t column) const;
     [[noreturn]] void fail_at(std::uint32_t row, std::uint32_t column,
                               const std::string& problem) const;

@@ -48,6 +48,17 @@ std::u32string to_code_points(std::string_view text);
 // written as U+FFFD.
 void append_utf8(std::string& text, char32_t code_point);
 
+// The text as valid UTF-8: each maximal piece that is not well-formed UTF-8
+// (a stray byte, a cut-off sequence, an overlong form, a surrogate, a value
+// beyond U+10FFFF) becomes one U+FFFD; valid text comes back unchanged.
+// File names and PDF texts are not always UTF-8; what the system shows and
+// writes is.
+std::string valid_utf8(std::string_view text);
+
+// Whether XML 1.0 allows the character in a document: tab, line feed,
+// carriage return and U+0020 on, except the surrogates, U+FFFE and U+FFFF.
+bool is_xml_character(char32_t character);
+
 // The path as a UTF-8 text, the form every C library here takes, whatever
 // the system's own code page.
 std::string path_as_utf8(const std::filesystem::path& path);
