@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <regex>
 #include <set>
 
 #include "organizer_foundations/reader_contract.hpp"
 #include "support/csv_file.hpp"
+#include "support/refused_file.hpp"
 #include "support/temporary_directory.hpp"
 #include "support/xlsx_inspection.hpp"
 
@@ -159,31 +161,38 @@ TEST_F(export_dispatch, layouts_shape_the_written_tables) {
 }
 
 TEST_F(export_dispatch, a_file_held_open_stops_the_export) {
-    // A directory where the target belongs cannot be opened for appending,
-    // like a workbook held open by a spreadsheet program.
     const std::string refused = std::string(file_open_message);
+    const auto held_open = [this](const std::string& name) {
+        return std::make_unique<testing::refused_file>(
+            folder.write_file(name, "held by a spreadsheet program"));
+    };
     {
-        std::filesystem::create_directory(in_folder("Document Request List.csv"));
+        auto held = held_open("Document Request List.csv");
+        if (!held->available()) {
+            GTEST_SKIP() << "this file system cannot make a file refuse writing";
+        }
         document_list documents = two_clients();
         EXPECT_EQ(export_data(documents, options(output_format_option::one_line_per_entry)),
                   (export_outcome{refused, tone::error}));
         EXPECT_EQ(folder_entries(folder.path()),
                   std::vector<std::string>{"Document Request List.csv"});
+        held.reset();
         std::filesystem::remove(in_folder("Document Request List.csv"));
     }
     {
         // A is written before B, so B's refusal leaves A's file.
-        std::filesystem::create_directory(in_folder("Document Request List B.csv"));
+        auto held = held_open("Document Request List B.csv");
         document_list documents = two_clients();
         EXPECT_EQ(export_data(documents, options(output_format_option::separate_files_per_client)),
                   (export_outcome{refused, tone::error}));
         EXPECT_TRUE(std::filesystem::is_regular_file(in_folder("Document Request List A.csv")));
+        held.reset();
         std::filesystem::remove(in_folder("Document Request List A.csv"));
         std::filesystem::remove(in_folder("Document Request List B.csv"));
     }
     {
         // A's refusal means no file after it is written.
-        std::filesystem::create_directory(in_folder("Document Request List A.csv"));
+        auto held = held_open("Document Request List A.csv");
         document_list documents = two_clients();
         EXPECT_EQ(export_data(documents, options(output_format_option::separate_files_per_client)),
                   (export_outcome{refused, tone::error}));

@@ -1,10 +1,6 @@
 #include "csv_writer.hpp"
 
-#include <fstream>
-
 #include "organizer_foundations/text_utilities.hpp"
-#include "organizer_foundations/utf8_path.hpp"
-#include "output_error.hpp"
 #include "replaced_file.hpp"
 
 namespace sorvanta {
@@ -85,12 +81,7 @@ std::string csv_text(const table& rows, bool index, std::string_view line_end) {
 void write_csv_file(const std::filesystem::path& path, const table& rows, bool index) {
     const std::string content = csv_text(rows, index, platform_line_end);
     replaced_file output(path);
-    std::ofstream out(output.temporary_path(), std::ios::binary | std::ios::trunc);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.close();
-    if (!out) {
-        throw output_error(utf8_from_path(path), "cannot be written");
-    }
+    output.write(content);
     output.commit();
 }
 

@@ -3,9 +3,16 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <system_error>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "cell_references.hpp"
+#include "organizer_foundations/logging.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 #include "organizer_foundations/utf8_path.hpp"
 #include "output_error.hpp"
@@ -77,17 +84,85 @@ std::string xml_characters_only(std::string_view text) {
     return kept;
 }
 
-std::string with_thousands_separators(std::uint64_t number) {
-    const std::string digits = std::to_string(number);
-    std::string grouped;
-    for (std::size_t position = 0; position < digits.size(); ++position) {
-        if (position > 0 && (digits.size() - position) % 3 == 0) {
-            grouped.push_back(',');
-        }
-        grouped.push_back(digits[position]);
-    }
-    return grouped;
+// libxlsxwriter prints its failures on standard error ("[ERROR][...]")
+// besides returning them; the caller reports them as one message of ours.
+const logging::logger& library_log() {
+    static const logging::logger log("xlsxwriter");
+    return log;
 }
+
+// Standard error goes to a buffer while the workbook is written. The
+// library's own lines then go to the debug log, anything else (what another
+// thread wrote meanwhile) back to standard error. Without a buffer (or on
+// Windows, where the window program has no console) nothing is redirected.
+class library_messages {
+public:
+    library_messages() {
+#ifndef _WIN32
+        buffer_ = std::tmpfile();
+        if (buffer_ == nullptr) {
+            return;
+        }
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        if (saved_ < 0 || dup2(fileno(buffer_), STDERR_FILENO) < 0) {
+            restore();
+        }
+#endif
+    }
+    ~library_messages() {
+        pass_on();
+    }
+    library_messages(const library_messages&) = delete;
+    library_messages& operator=(const library_messages&) = delete;
+
+    // Ends the redirection and hands on what was written meanwhile.
+    void pass_on() {
+#ifndef _WIN32
+        if (saved_ < 0) {
+            restore();
+            return;
+        }
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        std::string written;
+        std::rewind(buffer_);
+        char chunk[4096];
+        for (std::size_t count; (count = std::fread(chunk, 1, sizeof chunk, buffer_)) > 0;) {
+            written.append(chunk, count);
+        }
+        restore();
+        std::string others;
+        for (const std::string& line : split(written, "\n")) {
+            if (line.starts_with("[ERROR]") || line.starts_with("[WARNING]")) {
+                library_log().debug(line);
+            } else if (!line.empty()) {
+                others += line + "\n";
+            }
+        }
+        if (!others.empty()) {
+            std::fputs(others.c_str(), stderr);
+        }
+#endif
+    }
+
+private:
+#ifndef _WIN32
+    void restore() {
+        if (saved_ >= 0) {
+            close(saved_);
+            saved_ = -1;
+        }
+        if (buffer_ != nullptr) {
+            std::fclose(buffer_);
+            buffer_ = nullptr;
+        }
+    }
+
+    std::FILE* buffer_ = nullptr;
+    int saved_ = -1;
+#endif
+};
 
 }  // namespace
 
@@ -211,7 +286,7 @@ void xlsx_sheet::write_array_formula(std::uint32_t first_row, std::uint32_t firs
 }
 
 void xlsx_sheet::write_rich_text(std::uint32_t row, std::uint32_t column,
-                                 const std::vector<rich_run>& runs) {
+                                 const std::vector<rich_run>& runs, cell_style style) {
     check_position(row, column);
     std::string whole;
     for (const auto& run : runs) {
@@ -233,8 +308,9 @@ void xlsx_sheet::write_rich_text(std::uint32_t row, std::uint32_t column,
         pointers.push_back(&tuple);
     }
     pointers.push_back(nullptr);
-    check_write(worksheet_write_rich_string(sheet_, row, column, pointers.data(), nullptr), row,
-                column);
+    check_write(worksheet_write_rich_string(sheet_, row, column, pointers.data(),
+                                            workbook_->format_for(style)),
+                row, column);
 }
 
 void xlsx_sheet::set_column_width(std::uint32_t column, double width) {
@@ -285,10 +361,17 @@ xlsx_sheet xlsx_workbook::add_sheet(const std::string& requested_name) {
 void xlsx_workbook::close() {
     lxw_workbook* workbook = workbook_;
     workbook_ = nullptr;  // workbook_close frees it, whatever its result
+    library_messages messages;
+    errno = 0;
     const lxw_error result = workbook_close(workbook);
+    const int error_number = errno;
+    messages.pass_on();
     if (result != LXW_NO_ERROR) {
+        // A full disk or a failing device shows as the system's reason.
         throw output_error(reported_name_,
-                           std::string("cannot be written: ") + lxw_strerror(result));
+                           "cannot be written: " +
+                               (error_number != 0 ? std::generic_category().message(error_number)
+                                                  : std::string(lxw_strerror(result))));
     }
 }
 
@@ -309,6 +392,9 @@ lxw_format* xlsx_workbook::format_for(cell_style style) {
     }
     if (const char* code = number_format_code(style.numbers)) {
         format_set_num_format(format, code);
+    }
+    if (style.wrap) {
+        format_set_text_wrap(format);
     }
     formats_.emplace(style, format);
     return format;

@@ -45,6 +45,8 @@ struct cell_style {
     // border on all four sides.
     bool header = false;
     number_display numbers = number_display::general;
+    // Lines wrap inside the cell, and the row grows to show them.
+    bool wrap = false;
 
     auto operator<=>(const cell_style&) const = default;
 };
@@ -84,8 +86,8 @@ public:
                              const std::string& formula, cell_style style, double cached);
     // Each run must be non-empty and there must be at least two (libxlsxwriter
     // refuses anything else); throws output_error otherwise.
-    void write_rich_text(std::uint32_t row, std::uint32_t column,
-                         const std::vector<rich_run>& runs);
+    void write_rich_text(std::uint32_t row, std::uint32_t column, const std::vector<rich_run>& runs,
+                         cell_style style = {});
     // width in character units, at most excel_max_column_width.
     void set_column_width(std::uint32_t column, double width);
 

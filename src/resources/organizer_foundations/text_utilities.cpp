@@ -301,6 +301,18 @@ bool is_xml_character(char32_t character) {
            (character >= 0x10000 && character <= 0x10FFFF);
 }
 
+std::string with_thousands_separators(std::uint64_t number) {
+    const std::string digits = std::to_string(number);
+    std::string grouped;
+    for (std::size_t position = 0; position < digits.size(); ++position) {
+        if (position > 0 && (digits.size() - position) % 3 == 0) {
+            grouped.push_back(',');
+        }
+        grouped.push_back(digits[position]);
+    }
+    return grouped;
+}
+
 std::string path_as_utf8(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());

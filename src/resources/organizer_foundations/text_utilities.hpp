@@ -1,6 +1,7 @@
 // Small text helpers over UTF-8 that every reader needs the same way.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -58,6 +59,10 @@ std::string valid_utf8(std::string_view text);
 // Whether XML 1.0 allows the character in a document: tab, line feed,
 // carriage return and U+0020 on, except the surrogates, U+FFFE and U+FFFF.
 bool is_xml_character(char32_t character);
+
+// The number in decimal with a comma between groups of three digits:
+// "1,048,576".
+std::string with_thousands_separators(std::uint64_t number);
 
 // The path as a UTF-8 text, the form every C library here takes, whatever
 // the system's own code page.
