@@ -59,7 +59,7 @@ std::optional<std::string> document_list::organizer_data_to_excel(
     const std::string& file_path, const table& override_table, bool index,
     const std::string& file_type, const std::string& extra_sheets, bool bold_labels) const {
     const bool csv = file_type == "csv";
-    const std::string target_name = file_path + (csv ? ".csv" : ".xlsx");
+    const std::string target_name = output_file_name(file_path, file_type);
     const std::filesystem::path target = path_from_utf8(target_name);
     if (auto refused = open_test(target, target_name)) {
         return refused;
