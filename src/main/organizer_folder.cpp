@@ -32,4 +32,13 @@ std::vector<std::string> list_pdf_files(const std::string& organizer_location) {
     return pdf_files;
 }
 
+void make_current_folder(const std::string& organizer_location) {
+    std::error_code error;
+    std::filesystem::current_path(path_from_utf8(organizer_location), error);
+    if (error) {
+        throw input_error(organizer_location,
+                          "cannot be made the current folder: " + error.message());
+    }
+}
+
 }  // namespace sorvanta

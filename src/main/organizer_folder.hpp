@@ -17,4 +17,9 @@ namespace sorvanta {
 // naming the folder when it cannot be listed.
 std::vector<std::string> list_pdf_files(const std::string& organizer_location);
 
+// Makes the organizer folder the current directory, where the support log
+// is written. Throws input_error naming the folder and the system's reason
+// when it cannot be.
+void make_current_folder(const std::string& organizer_location);
+
 }  // namespace sorvanta
