@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "document_list/document_list.hpp"
-#include "organizer_foundations/text_utilities.hpp"
 #include "support/temporary_directory.hpp"
 #include "support/xlsx_inspection.hpp"
 
@@ -134,18 +133,6 @@ TEST_F(document_list_sheet, texts_read_back_unchanged) {
     }
 }
 
-// Every part of the file is valid UTF-8 holding only characters XML allows;
-// otherwise Excel and LibreOffice refuse to open it.
-void expect_parts_open(const std::filesystem::path& file) {
-    for (const auto& [name, content] : testing::read_zip(file)) {
-        SCOPED_TRACE(name);
-        ASSERT_EQ(valid_utf8(content), content);
-        for (const char32_t character : to_code_points(content)) {
-            ASSERT_TRUE(is_xml_character(character)) << static_cast<unsigned>(character);
-        }
-    }
-}
-
 TEST_F(document_list_sheet, texts_that_xml_forbids_or_that_are_not_utf8_still_open) {
     struct text_case {
         const char* what;
@@ -170,7 +157,10 @@ TEST_F(document_list_sheet, texts_that_xml_forbids_or_that_are_not_utf8_still_op
             rows.append_row({row.text, "W-2: " + row.text});
             list.add_row(rows);
             const auto sheet = write(list, bold_labels);
-            expect_parts_open(folder_.path() / "Document Request List.xlsx");
+            // Excel and LibreOffice open only valid UTF-8 of characters XML allows.
+            EXPECT_EQ(
+                testing::part_that_will_not_open(folder_.path() / "Document Request List.xlsx"),
+                "");
             EXPECT_EQ(sheet.at("B2").value, row.read_back);
             EXPECT_EQ(sheet.at("I2").value, "W-2: " + row.read_back);
         }

@@ -5,8 +5,8 @@
 
 #include <thread>
 
-#include "pdf_update.hpp"
 #include "support/captured_log.hpp"
+#include "support/pdf_update.hpp"
 #include "written_fixture.hpp"
 
 namespace sorvanta::testing {

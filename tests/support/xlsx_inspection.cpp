@@ -2,9 +2,12 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
 #include <pugixml.hpp>
 #include <stdexcept>
+
+#include "organizer_foundations/text_utilities.hpp"
 
 namespace sorvanta::testing {
 namespace {
@@ -225,6 +228,17 @@ std::vector<std::pair<std::string, std::string>> read_zip(const std::filesystem:
         parts.emplace_back(name, read_part(archive.get(), name));
     }
     return parts;
+}
+
+std::string part_that_will_not_open(const std::filesystem::path& file) {
+    for (const auto& [name, content] : read_zip(file)) {
+        const std::u32string characters = to_code_points(content);
+        if (valid_utf8(content) != content ||
+            !std::all_of(characters.begin(), characters.end(), is_xml_character)) {
+            return name;
+        }
+    }
+    return {};
 }
 
 void write_zip(const std::filesystem::path& file,

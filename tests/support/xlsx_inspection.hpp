@@ -51,6 +51,11 @@ const inspected_sheet& sheet_named(const std::vector<inspected_sheet>& sheets,
 // std::runtime_error for a file that is not a zip archive.
 std::vector<std::pair<std::string, std::string>> read_zip(const std::filesystem::path& file);
 
+// The name of the first part of the file that is not valid UTF-8 made of
+// characters XML allows (Excel and LibreOffice refuse to open such a file);
+// the empty text when every part is.
+std::string part_that_will_not_open(const std::filesystem::path& file);
+
 // Writes a zip archive of the given parts (name, content), for hand-made
 // workbooks. Throws std::runtime_error on failure.
 void write_zip(const std::filesystem::path& file,
