@@ -189,9 +189,13 @@ TEST_F(damaged_organizers, odd_names_and_texts_still_give_a_workbook_that_opens)
     EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
     // The status messages; the reader's own trace lines print what it read.
     const std::vector<std::string> lines = split(result.standard_output, "\n");
-    EXPECT_NE(
-        std::find(lines.begin(), lines.end(), "Processing 2 of 2: 2024 X422 M\xEF\xBF\xBDller.pdf"),
-        lines.end())
+    // In the folder's own order, so either count.
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.starts_with("Processing ") &&
+                                       line.ends_with(" of 2: 2024 X422 M\xEF\xBF\xBDller.pdf");
+                            }),
+              1)
         << result.standard_output;
     for (const auto& line : lines) {
         if (line.starts_with("Processing ") || line.starts_with("Data exported")) {
