@@ -196,15 +196,22 @@ void replaced_file::commit() {
         throw output_error(utf8_from_path(target_),
                            "cannot be written: " + system_reason(error_number));
     }
+#ifdef _WIN32
+    // Windows renames no file that is open.
+    std::fclose(temporary_file_);
+    temporary_file_ = nullptr;
+#endif
     std::error_code error;
     std::filesystem::rename(temporary_path_, target_, error);
     if (error) {
         throw output_error(utf8_from_path(target_), "cannot be replaced: " + error.message());
     }
     committed_ = true;
-    // Unlocked only now that the file carries the target's name.
-    std::fclose(temporary_file_);
-    temporary_file_ = nullptr;
+    if (temporary_file_ != nullptr) {
+        // Unlocked only now that the file carries the target's name.
+        std::fclose(temporary_file_);
+        temporary_file_ = nullptr;
+    }
     remove_leftovers();
 }
 
