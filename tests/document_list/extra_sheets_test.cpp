@@ -96,6 +96,26 @@ protected:
     testing::temporary_directory folder_;
 };
 
+// A copied cell as the output workbook holds it.
+struct expected_cell {
+    std::string name;
+    std::string type;
+    std::string value;
+    std::string formula;
+    std::string number_format;
+};
+
+void expect_cells(const inspected_sheet& sheet, const std::vector<expected_cell>& expected) {
+    for (const auto& cell : expected) {
+        SCOPED_TRACE(cell.name);
+        ASSERT_TRUE(sheet.has(cell.name));
+        EXPECT_EQ(sheet.at(cell.name).type, cell.type);
+        EXPECT_EQ(sheet.at(cell.name).value, cell.value);
+        EXPECT_EQ(sheet.at(cell.name).formula, cell.formula);
+        EXPECT_EQ(sheet.at(cell.name).number_format, cell.number_format);
+    }
+}
+
 TEST_F(extra_sheets, follow_the_document_list_in_workbook_order) {
     const auto input = folder_.path() / "extra.xlsx";
     write_extra_sheets_workbook(input);
@@ -134,13 +154,6 @@ TEST_F(extra_sheets, copy_values_as_stored) {
     write_extra_sheets_workbook(input);
     const auto values = testing::sheet_named(write_with(input), "Values");
 
-    struct expected_cell {
-        std::string name;
-        std::string type;
-        std::string value;
-        std::string formula;
-        std::string number_format;
-    };
     const std::vector<expected_cell> expected = {
         {"B2", "n", "100.5", "", ""},
         {"C2", "b", "1", "", ""},
@@ -154,14 +167,9 @@ TEST_F(extra_sheets, copy_values_as_stored) {
         {"E3", "str", "ACMEx", "A2&\"x\"", ""},
         {"A5", "s", "last", "", ""},
     };
+    expect_cells(values, expected);
     for (const auto& cell : expected) {
-        SCOPED_TRACE(cell.name);
-        ASSERT_TRUE(values.has(cell.name));
-        EXPECT_EQ(values.at(cell.name).type, cell.type);
-        EXPECT_EQ(values.at(cell.name).value, cell.value);
-        EXPECT_EQ(values.at(cell.name).formula, cell.formula);
-        EXPECT_EQ(values.at(cell.name).number_format, cell.number_format);
-        EXPECT_FALSE(values.at(cell.name).bold);
+        EXPECT_FALSE(values.at(cell.name).bold) << cell.name;
     }
     EXPECT_FALSE(values.has("A4"));
     // The whole first row is in the header style, the nameless column too.
@@ -285,13 +293,6 @@ TEST_F(extra_sheets, hand_made_workbook_is_read_by_meaning) {
     write_hand_made_workbook(input);
     const auto copied = testing::sheet_named(write_with(input), "Hand Made");
 
-    struct expected_cell {
-        std::string name;
-        std::string type;
-        std::string value;
-        std::string formula;
-        std::string number_format;
-    };
     const std::vector<expected_cell> expected = {
         {"C1", "s", "Day", "", ""},  // a cell without "r" follows the one before
         {"A2", "n", "1", "", ""},
@@ -306,14 +307,7 @@ TEST_F(extra_sheets, hand_made_workbook_is_read_by_meaning) {
         {"C4", "str", "ab", "\"a\"&\"b\"", ""},
         {"D4", "n", "0", "A2=1", ""},  // a truth value result is recalculated on opening
     };
-    for (const auto& cell : expected) {
-        SCOPED_TRACE(cell.name);
-        ASSERT_TRUE(copied.has(cell.name));
-        EXPECT_EQ(copied.at(cell.name).type, cell.type);
-        EXPECT_EQ(copied.at(cell.name).value, cell.value);
-        EXPECT_EQ(copied.at(cell.name).formula, cell.formula);
-        EXPECT_EQ(copied.at(cell.name).number_format, cell.number_format);
-    }
+    expect_cells(copied, expected);
     EXPECT_EQ(copied.at("B4").formula, "");  // filled by the array formula in A4
 }
 
@@ -385,13 +379,6 @@ TEST_F(extra_sheets, copies_uncalculated_formulas_and_iso_dates) {
                         "<c r=\"F2\" t=\"d\"><v>soon</v></c>"
                         "<c r=\"G2\" t=\"n\"><v></v></c></row>"}});
     const auto copied = testing::sheet_named(write_with(input), "Python");
-    struct expected_cell {
-        const char* name;
-        const char* type;
-        const char* value;
-        const char* formula;
-        const char* number_format;
-    };
     const std::vector<expected_cell> expected = {
         {"A2", "n", "0", "B2*2", ""},
         {"B2", "str", "", "\"\"", ""},
@@ -400,14 +387,7 @@ TEST_F(extra_sheets, copies_uncalculated_formulas_and_iso_dates) {
         {"E2", "n", "0.5625", "", "hh:mm:ss"},
         {"F2", "s", "soon", "", ""},
     };
-    for (const auto& cell : expected) {
-        SCOPED_TRACE(cell.name);
-        ASSERT_TRUE(copied.has(cell.name));
-        EXPECT_EQ(copied.at(cell.name).type, cell.type);
-        EXPECT_EQ(copied.at(cell.name).value, cell.value);
-        EXPECT_EQ(copied.at(cell.name).formula, cell.formula);
-        EXPECT_EQ(copied.at(cell.name).number_format, cell.number_format);
-    }
+    expect_cells(copied, expected);
     EXPECT_FALSE(copied.has("G2"));  // no value and no formula: an empty cell
 }
 

@@ -39,6 +39,16 @@ document_list list_with(const std::string& documents) {
     return list;
 }
 
+// Writing a list to base as type fails with the target and the cause named.
+void expect_refused(const std::string& base, const std::string& type, const std::string& cause) {
+    try {
+        list_with("W-2: ACME").organizer_data_to_excel(base, table(), false, type, "", false);
+        ADD_FAILURE() << "written";
+    } catch (const output_error& error) {
+        EXPECT_EQ(std::string(error.what()), base + "." + type + ": " + cause);
+    }
+}
+
 TEST(output_file, a_target_that_cannot_be_opened_gives_the_file_open_text) {
     for (const std::string type : {"xlsx", "csv"}) {
         SCOPED_TRACE(type);
@@ -72,14 +82,7 @@ TEST(output_file, a_target_that_is_no_file_is_named_with_its_cause) {
         };
         for (const auto& [name, cause] : cases) {
             SCOPED_TRACE(name);
-            const std::string base = folder.location() + name;
-            try {
-                list_with("W-2: ACME")
-                    .organizer_data_to_excel(base, table(), false, type, "", false);
-                ADD_FAILURE() << "written";
-            } catch (const output_error& error) {
-                EXPECT_EQ(std::string(error.what()), base + "." + type + ": " + cause);
-            }
+            expect_refused(folder.location() + name, type, cause);
         }
         EXPECT_EQ(folder_entries(folder.path()),
                   (std::vector<std::string>{"Folder." + type, "Pipe." + type}));
@@ -260,14 +263,7 @@ TEST(output_file, names_that_fit_are_written_and_others_refused) {
             {"Two\nlines", "a file name cannot hold a line feed or another control character"},
         };
         for (const auto& [name, cause] : refused) {
-            const std::string base = folder.location() + name;
-            try {
-                list_with("W-2: ACME")
-                    .organizer_data_to_excel(base, table(), false, type, "", false);
-                ADD_FAILURE() << "written";
-            } catch (const output_error& error) {
-                EXPECT_EQ(std::string(error.what()), base + "." + type + ": " + cause);
-            }
+            expect_refused(folder.location() + name, type, cause);
         }
     }
     EXPECT_EQ(folder_entries(folder.path()).size(), 2u);

@@ -1,7 +1,6 @@
 #include "fuzz_seeds.hpp"
 
 #include <xlsxwriter.h>
-#include <zip.h>
 
 #include <stdexcept>
 #include <string>
@@ -12,6 +11,7 @@
 #include "fixture_pdf.hpp"
 #include "organizer_foundations/mapping_file.hpp"
 #include "organizer_foundations/program_location.hpp"
+#include "support/xlsx_inspection.hpp"
 
 namespace sorvanta::fuzzing {
 namespace {
@@ -84,39 +84,13 @@ void write_library_workbook(const std::filesystem::path& file) {
     }
 }
 
-// A zip archive whose parts are stored, not deflated, so that the fuzzer's
-// changes to the bytes reach the XML.
-void write_stored_zip(const std::filesystem::path& file,
-                      const std::vector<std::pair<std::string, std::string>>& parts) {
-    int error = 0;
-    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (archive == nullptr) {
-        throw std::runtime_error("cannot create the seed " + file.string());
-    }
-    for (const auto& [name, content] : parts) {
-        zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
-        const zip_int64_t index =
-            source == nullptr ? -1 : zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
-        if (index < 0 || zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
-                                                  ZIP_CM_STORE, 0) != 0) {
-            zip_source_free(source);
-            zip_discard(archive);
-            throw std::runtime_error("cannot add " + name + " to the seed " + file.string());
-        }
-    }
-    if (zip_close(archive) != 0) {
-        zip_discard(archive);
-        throw std::runtime_error("cannot write the seed " + file.string());
-    }
-}
-
 // A workbook as other programs write it: namespace prefixes, shared strings
 // with escapes, styles with date formats, shared, array and uncalculated
 // formulas, ISO dates, errors, inline strings and the 1904 date system.
 void write_hand_made_workbook(const std::filesystem::path& file) {
     const std::string relationships =
         "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-    write_stored_zip(
+    testing::write_zip(
         file,
         {{"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + relationships +
                              "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
@@ -154,7 +128,9 @@ void write_hand_made_workbook(const std::filesystem::path& file) {
           "r=\"C4\" t=\"str\"><f>\"a\"&amp;\"b\"</f><v>ab</v></c></row></sheetData></worksheet>"},
          {"xl/worksheets/sheet2.xml",
           "<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>Own</t></is></c></row>"
-          "</sheetData></worksheet>"}});
+          "</sheetData></worksheet>"}},
+        // Stored, not deflated, so that the fuzzer's changes reach the XML.
+        testing::zip_compression::stored);
 }
 
 }  // namespace
