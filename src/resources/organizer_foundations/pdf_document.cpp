@@ -22,7 +22,8 @@ namespace sorvanta {
 namespace {
 
 // MuPDF's own warnings and error prints ("repairing PDF document", "cannot
-// find object") help support, not the user: they go to the debug log.
+// find object") help support, not the user: they go to the debug log, with
+// a line for each page whose text is extracted.
 const logging::logger& mupdf_log() {
     static const logging::logger log("mupdf");
     return log;
@@ -766,6 +767,10 @@ const pdf_page_text& pdf_document::page_text(int page_index) const& {
     }
     auto& slot = state_->pages[page_index];
     if (!slot) {
+        if (mupdf_log().is_enabled_for(logging::level::debug)) {
+            mupdf_log().debug(state_->path + ": extracting the text of page " +
+                              std::to_string(page_index + 1));
+        }
         auto text = std::make_unique<pdf_page_text::extracted>(
             pdf_page_text::extracted{state_->path, page_index, stext_owner(nullptr, {})});
         try {
