@@ -2,6 +2,7 @@
 
 #include <xlsxwriter.h>
 
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -9,6 +10,7 @@
 
 #include "cch_samples.hpp"
 #include "fixture_pdf.hpp"
+#include "fuzz_targets.hpp"
 #include "organizer_foundations/mapping_file.hpp"
 #include "organizer_foundations/program_location.hpp"
 #include "support/xlsx_inspection.hpp"
@@ -84,53 +86,51 @@ void write_library_workbook(const std::filesystem::path& file) {
     }
 }
 
-// A workbook as other programs write it: namespace prefixes, shared strings
-// with escapes, styles with date formats, shared, array and uncalculated
-// formulas, ISO dates, errors, inline strings and the 1904 date system.
-void write_hand_made_workbook(const std::filesystem::path& file) {
+// The parts of a workbook as other programs write it: namespace prefixes,
+// shared strings with escapes, styles with date formats, shared, array and
+// uncalculated formulas, ISO dates, errors, inline strings and the 1904 date
+// system.
+std::vector<std::pair<std::string, std::string>> hand_made_workbook_parts() {
     const std::string relationships =
         "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-    testing::write_zip(
-        file,
-        {{"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + relationships +
-                             "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
-         {"xl/workbook.xml",
-          "<x:workbook xmlns:x=\"main\" xmlns:r=\"" + relationships +
-              "\"><x:workbookPr date1904=\"1\"/><x:sheets><x:sheet name=\"Hand\" sheetId=\"1\" "
-              "r:id=\"rId1\"/><x:sheet name=\"document list\" sheetId=\"2\" "
-              "r:id=\"rId4\"/></x:sheets></x:workbook>"},
-         {"xl/_rels/workbook.xml.rels",
-          "<Relationships><Relationship Id=\"rId1\" Type=\"" + relationships +
-              "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" +
-              relationships +
-              "/sharedStrings\" Target=\"sharedStrings.xml\"/><Relationship Id=\"rId3\" Type=\"" +
-              relationships +
-              "/styles\" Target=\"/xl/styles.xml\"/><Relationship Id=\"rId4\" Type=\"" +
-              relationships +
-              "/worksheet\" Target=\"../xl/worksheets/sheet2.xml\"/>"
-              "</Relationships>"},
-         {"xl/sharedStrings.xml",
-          "<sst><si><t>line_x000D_break _x005F_x0041_</t></si><si><r><t>Rich</t></r><r><t "
-          "xml:space=\"preserve\"> text</t></r><rPh><t>ph</t></rPh></si></sst>"},
-         {"xl/styles.xml",
-          "<styleSheet><numFmts><numFmt numFmtId=\"164\" formatCode=\"[$-409]mmmm d, yyyy\"/>"
-          "</numFmts><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf "
-          "numFmtId=\"14\"/></cellXfs></styleSheet>"},
-         {"xl/worksheets/sheet1.xml",
-          "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" "
-          "t=\"inlineStr\"><is><t>Inline</t></is></c></row><row><c r=\"A2\"><v>1</v></c><c "
-          "r=\"B2\"><f t=\"shared\" ref=\"B2:B3\" si=\"0\">A2*2+$A$2</f><v>3</v></c><c "
-          "r=\"C2\" s=\"1\"><v>45000</v></c><c r=\"D2\" t=\"e\"><v>#N/A</v></c><c r=\"E2\" "
-          "t=\"d\"><v>2024-04-15T13:30:00</v></c></row><row><c r=\"A3\"><v>2</v></c><c "
-          "r=\"B3\"><f t=\"shared\" si=\"0\"/><v>5</v></c><c r=\"C3\" t=\"s\"><v>1</v></c><c "
-          "r=\"D3\"><f>C3*2</f><v></v></c><c r=\"E3\" t=\"b\"><v>1</v></c></row><row "
-          "r=\"4\"><c r=\"A4\"><f t=\"array\" ref=\"A4:B4\">A2:B2*2</f><v>2</v></c><c "
-          "r=\"C4\" t=\"str\"><f>\"a\"&amp;\"b\"</f><v>ab</v></c></row></sheetData></worksheet>"},
-         {"xl/worksheets/sheet2.xml",
-          "<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>Own</t></is></c></row>"
-          "</sheetData></worksheet>"}},
-        // Stored, not deflated, so that the fuzzer's changes reach the XML.
-        testing::zip_compression::stored);
+    return {
+        {"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"" + relationships +
+                            "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+        {"xl/workbook.xml",
+         "<x:workbook xmlns:x=\"main\" xmlns:r=\"" + relationships +
+             "\"><x:workbookPr date1904=\"1\"/><x:sheets><x:sheet name=\"Hand\" sheetId=\"1\" "
+             "r:id=\"rId1\"/><x:sheet name=\"document list\" sheetId=\"2\" "
+             "r:id=\"rId4\"/></x:sheets></x:workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships><Relationship Id=\"rId1\" Type=\"" + relationships +
+             "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" +
+             relationships +
+             "/sharedStrings\" Target=\"sharedStrings.xml\"/><Relationship Id=\"rId3\" Type=\"" +
+             relationships +
+             "/styles\" Target=\"/xl/styles.xml\"/><Relationship Id=\"rId4\" Type=\"" +
+             relationships +
+             "/worksheet\" Target=\"../xl/worksheets/sheet2.xml\"/>"
+             "</Relationships>"},
+        {"xl/sharedStrings.xml",
+         "<sst><si><t>line_x000D_break _x005F_x0041_</t></si><si><r><t>Rich</t></r><r><t "
+         "xml:space=\"preserve\"> text</t></r><rPh><t>ph</t></rPh></si></sst>"},
+        {"xl/styles.xml",
+         "<styleSheet><numFmts><numFmt numFmtId=\"164\" formatCode=\"[$-409]mmmm d, yyyy\"/>"
+         "</numFmts><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf "
+         "numFmtId=\"14\"/></cellXfs></styleSheet>"},
+        {"xl/worksheets/sheet1.xml",
+         "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" "
+         "t=\"inlineStr\"><is><t>Inline</t></is></c></row><row><c r=\"A2\"><v>1</v></c><c "
+         "r=\"B2\"><f t=\"shared\" ref=\"B2:B3\" si=\"0\">A2*2+$A$2</f><v>3</v></c><c "
+         "r=\"C2\" s=\"1\"><v>45000</v></c><c r=\"D2\" t=\"e\"><v>#N/A</v></c><c r=\"E2\" "
+         "t=\"d\"><v>2024-04-15T13:30:00</v></c></row><row><c r=\"A3\"><v>2</v></c><c "
+         "r=\"B3\"><f t=\"shared\" si=\"0\"/><v>5</v></c><c r=\"C3\" t=\"s\"><v>1</v></c><c "
+         "r=\"D3\"><f>C3*2</f><v></v></c><c r=\"E3\" t=\"b\"><v>1</v></c></row><row "
+         "r=\"4\"><c r=\"A4\"><f t=\"array\" ref=\"A4:B4\">A2:B2*2</f><v>2</v></c><c "
+         "r=\"C4\" t=\"str\"><f>\"a\"&amp;\"b\"</f><v>ab</v></c></row></sheetData></worksheet>"},
+        {"xl/worksheets/sheet2.xml",
+         "<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>Own</t></is></c></row>"
+         "</sheetData></worksheet>"}};
 }
 
 }  // namespace
@@ -141,7 +141,9 @@ void write_fuzz_seeds(const std::filesystem::path& pdf_folder,
     std::filesystem::create_directories(workbook_folder);
     write_pdf_seeds(pdf_folder);
     write_library_workbook(workbook_folder / "library.xlsx");
-    write_hand_made_workbook(workbook_folder / "hand-made.xlsx");
+    testing::write_zip(workbook_folder / "hand-made.xlsx", hand_made_workbook_parts());
+    std::ofstream(workbook_folder / "hand-made.parts", std::ios::binary)
+        << as_parts_input(hand_made_workbook_parts());
 }
 
 }  // namespace sorvanta::fuzzing

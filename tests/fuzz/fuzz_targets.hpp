@@ -9,6 +9,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace sorvanta::fuzzing {
 
@@ -18,7 +21,14 @@ namespace sorvanta::fuzzing {
 void read_as_pdf(const std::uint8_t* data, std::size_t size);
 
 // The bytes as an extra-sheets workbook: writes a document list with its
-// sheets copied after the list, as a run does.
+// sheets copied after the list, as a run does. Bytes that start like a zip
+// archive ("PK") are the workbook file; any others are the workbook's parts
+// in the form of as_parts_input, packed into a workbook first, so that the
+// fuzzer's changes reach the XML instead of failing the archive's checksums.
 void read_as_workbook(const std::uint8_t* data, std::size_t size);
+
+// A workbook's parts (name, content) as one input of read_as_workbook: each
+// part "{name}\n{content}", the parts joined by "\n--part--\n".
+std::string as_parts_input(const std::vector<std::pair<std::string, std::string>>& parts);
 
 }  // namespace sorvanta::fuzzing

@@ -82,7 +82,7 @@ TEST_F(fuzz_replay, pdf_seeds_and_their_mutations) {
 
 TEST_F(fuzz_replay, workbook_seeds_and_their_mutations) {
     const auto seeds = files_in(folder.path() / "workbook");
-    ASSERT_EQ(seeds.size(), 2u);
+    ASSERT_EQ(seeds.size(), 3u);
     ::testing::internal::CaptureStdout();  // warnings about empty sheets
     replay(seeds, read_as_workbook);
     ::testing::internal::GetCapturedStdout();

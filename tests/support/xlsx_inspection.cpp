@@ -242,8 +242,7 @@ std::string part_that_will_not_open(const std::filesystem::path& file) {
 }
 
 void write_zip(const std::filesystem::path& file,
-               const std::vector<std::pair<std::string, std::string>>& parts,
-               zip_compression compression) {
+               const std::vector<std::pair<std::string, std::string>>& parts) {
     int error = 0;
     zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (archive == nullptr) {
@@ -251,14 +250,9 @@ void write_zip(const std::filesystem::path& file,
     }
     for (const auto& [name, content] : parts) {
         zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
-        const zip_int64_t index =
-            source == nullptr ? -1 : zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
-        if (index < 0 || (compression == zip_compression::stored &&
-                          zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
-                                                   ZIP_CM_STORE, 0) != 0)) {
-            if (index < 0) {
-                zip_source_free(source);
-            }
+        if (source == nullptr ||
+            zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(source);
             zip_discard(archive);
             throw std::runtime_error("cannot add " + name);
         }

@@ -56,14 +56,9 @@ std::vector<std::pair<std::string, std::string>> read_zip(const std::filesystem:
 // the empty text when every part is.
 std::string part_that_will_not_open(const std::filesystem::path& file);
 
-// How write_zip keeps the parts: deflated, as workbooks usually are, or
-// stored as they are (so that a fuzzer's changes to the bytes reach them).
-enum class zip_compression { deflated, stored };
-
 // Writes a zip archive of the given parts (name, content), for hand-made
 // workbooks. Throws std::runtime_error on failure.
 void write_zip(const std::filesystem::path& file,
-               const std::vector<std::pair<std::string, std::string>>& parts,
-               zip_compression compression = zip_compression::deflated);
+               const std::vector<std::pair<std::string, std::string>>& parts);
 
 }  // namespace sorvanta::testing
