@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "log_setup.hpp"
 #include "organizer_foundations/input_error.hpp"
 #include "organizer_foundations/pdf_document.hpp"
 
@@ -135,6 +136,9 @@ inspect_command::inspect_command(CLI::App& app)
 }
 
 int inspect_command::execute() const {
+    // Damage the PDF layer finds (a repaired file, a page that cannot be
+    // read) is logged as warnings: shown on standard error.
+    configure_console_logging(logging::level::warning);
     return run_inspect_command(pdf_path_, page_number_, std::cout, std::cerr);
 }
 

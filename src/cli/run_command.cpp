@@ -1,8 +1,10 @@
 #include "run_command.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "checklist.hpp"
 #include "cli_choices.hpp"
@@ -39,6 +41,32 @@ CLI::Validator request_item_text() {
             return "";
         },
         "");
+}
+
+// The message for the first --item that is no item of the software's
+// checklist, listing the valid ones; nullopt when every item is one. A
+// software without a checklist (GoSystem, which reads nothing) takes any.
+std::optional<std::string> first_unknown_item(const std::string& tax_software,
+                                              const std::vector<std::string>& chosen_items) {
+    const auto items = checklist_for_software(tax_software);
+    if (!items) {
+        return std::nullopt;
+    }
+    for (const auto& chosen : chosen_items) {
+        const bool known = std::any_of(items->begin(), items->end(), [&](const request_item& item) {
+            return item.list_value == chosen;
+        });
+        if (known) {
+            continue;
+        }
+        std::string message = "--item \"" + chosen + "\" is no request item of " + tax_software +
+                              "; its request items are:\n";
+        for (const auto& item : *items) {
+            message += "  " + item.list_value + "\n";
+        }
+        return message;
+    }
+    return std::nullopt;
 }
 
 std::vector<std::string> default_checklist_values(const std::string& tax_software) {
@@ -136,7 +164,7 @@ int run_command::execute() const {
                 utf8_from_path(std::filesystem::absolute(path_from_utf8(extra_sheets_)));
         }
         // Like the window's folder choice: the support log is written there.
-        std::filesystem::current_path(path_from_utf8(options.organizer_location));
+        make_current_folder(options.organizer_location);
         if (support_log_) {
             // The root level filters before any handler, so the quiet console
             // default would leave the support log empty: the log gets info
@@ -147,6 +175,10 @@ int run_command::execute() const {
             handler_configure_logger(true, startup_timestamp_);
         }
         if (!chosen_items_.empty()) {
+            if (const auto unknown = first_unknown_item(software_, chosen_items_)) {
+                std::cerr << command_->get_parent()->get_name() << ": " << *unknown << std::flush;
+                return 2;
+            }
             options.select_pages_from_checkbox_list = chosen_items_;
         } else if (items_ == "all") {
             options.select_pages_from_checkbox_list = default_checklist_values(software_);

@@ -16,7 +16,9 @@ public:
     bool chosen() const { return command_->parsed(); }
 
     // Runs after a successful parse. Exit status: 0 for a success tone or
-    // when nothing was done (GoSystem), 1 for an error tone or a failed run.
+    // when nothing was done (GoSystem), 1 for an error tone or a failed run,
+    // 2 for an --item that is no item of the software's checklist (the
+    // valid ones are listed on standard error).
     int execute() const;
 
 private:

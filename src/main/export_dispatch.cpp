@@ -2,6 +2,13 @@
 
 #include <string_view>
 
+#include "document_list/output_error.hpp"
+#include "document_list/replaced_file.hpp"
+#include "document_list/xlsx_writer.hpp"
+#include "organizer_foundations/logging.hpp"
+#include "organizer_foundations/text_utilities.hpp"
+#include "organizer_foundations/utf8_path.hpp"
+
 namespace sorvanta {
 namespace {
 
@@ -26,10 +33,27 @@ export_outcome write_whole_list(const document_list& documents, const run_option
     return {"Data exported to " + base_path, tone::strong};
 }
 
+// Every client file's name is checked before the first is written, so that
+// a name the file system refuses never leaves part of the set on disk.
+void check_client_file_names(const std::vector<std::pair<std::string, table>>& clients,
+                             const run_options& options, const std::string& prefix,
+                             const std::string& timestamp) {
+    for (const auto& [file_name, client_rows] : clients) {
+        const std::string target = output_file_name(
+            options.organizer_location + "/" + prefix + " " + file_name + timestamp,
+            options.file_type);
+        if (const auto problem = file_name_problem(path_from_utf8(target))) {
+            throw output_error(target, *problem + "; it is the file of the organizer \"" +
+                                           file_name + "\", and no client file was written");
+        }
+    }
+}
+
 export_outcome write_file_per_client(const document_list& documents, const run_options& options,
                                      const std::string& prefix, const std::string& timestamp) {
-    for (const auto& [file_name, client_rows] :
-         documents.create_dictionary_of_dataframes("File Name")) {
+    const auto clients = documents.create_dictionary_of_dataframes("File Name");
+    check_client_file_names(clients, options, prefix, timestamp);
+    for (const auto& [file_name, client_rows] : clients) {
         const std::string base_path =
             options.organizer_location + "/" + prefix + " " + file_name + timestamp;
         const auto writer_result =
@@ -40,6 +64,20 @@ export_outcome write_file_per_client(const document_list& documents, const run_o
         }
     }
     return {"Data exported to " + options.organizer_location, tone::strong};
+}
+
+// One line per organizer in a workbook: a documents cell beyond Excel's
+// limit (a 2,000-page organizer) is cut at its last whole line that fits,
+// with a warning naming the organizer, instead of failing the whole run.
+void fit_documents_to_excel_cells(document_list& documents) {
+    for (const auto& cut : documents.cut_documents_to_fit(excel_max_cell_characters)) {
+        logging::root().warning(
+            cut.file_name + ": its " + with_thousands_separators(cut.documents) +
+            " documents take " + with_thousands_separators(cut.characters) +
+            " characters, more than an Excel cell holds (" +
+            with_thousands_separators(excel_max_cell_characters) + "); its cell lists the first " +
+            with_thousands_separators(cut.kept) + " and says how many more there are");
+    }
 }
 
 }  // namespace
@@ -75,6 +113,9 @@ export_outcome export_data(document_list& documents, const run_options& options)
         return write_file_per_client(documents, options, prefix, timestamp);
     }
     if (options.output_format == output_format_option::one_line_per_organizer) {
+        if (options.file_type != "csv") {
+            fit_documents_to_excel_cells(documents);
+        }
         documents.sort_by_documents_character_length();
     }
     return write_whole_list(documents, options,

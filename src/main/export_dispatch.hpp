@@ -37,7 +37,12 @@ std::string file_name_timestamp(bool include_timestamp, std::chrono::system_cloc
 // Returns "Data exported to {base path}" (the folder for the per-client
 // layout) in strong tone, or the writer's file-open text in error tone; in
 // the per-client layout no client file after a refused one is written.
-// Sorts the list for "One line per organizer". Throws what the writer throws.
+// Sorts the list for "One line per organizer"; in a workbook, a documents
+// cell of that layout beyond Excel's 32,767 characters is cut after its
+// last whole line that fits, ending with "... and {n} more documents", and a
+// warning names the organizer. Throws what the writer throws, and, before
+// writing anything, output_error naming the organizer when a client file's
+// name cannot be used.
 export_outcome export_data(document_list& documents, const run_options& options);
 
 }  // namespace sorvanta

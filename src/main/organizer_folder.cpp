@@ -7,15 +7,6 @@
 
 namespace sorvanta {
 
-std::filesystem::path path_from_utf8(std::string_view text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
-std::string utf8_from_path(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 std::vector<std::string> list_pdf_files(const std::string& organizer_location) {
     const auto cannot_list = [&](const std::error_code& error) {
         return input_error(organizer_location, "cannot list the folder: " + error.message());
@@ -39,6 +30,15 @@ std::vector<std::string> list_pdf_files(const std::string& organizer_location) {
         throw cannot_list(error);
     }
     return pdf_files;
+}
+
+void make_current_folder(const std::string& organizer_location) {
+    std::error_code error;
+    std::filesystem::current_path(path_from_utf8(organizer_location), error);
+    if (error) {
+        throw input_error(organizer_location,
+                          "cannot be made the current folder: " + error.message());
+    }
 }
 
 }  // namespace sorvanta

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "organizer_foundations/text_utilities.hpp"
 #include "processing_loops.hpp"
 #include "production_readers.hpp"
 
@@ -13,7 +14,7 @@ bool passes_year_test(const std::optional<std::string>& year, const std::string&
 
 void report_run_failure(run_observer& observer, const std::string& failure_text) noexcept {
     try {
-        std::cerr << failure_text << std::endl;
+        std::cerr << valid_utf8(failure_text) << std::endl;
         observer.update_current_message("Error: " + failure_text, tone::error);
     } catch (...) {
         // The observer failed while reporting a failure; the run still ends.

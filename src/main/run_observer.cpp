@@ -1,12 +1,15 @@
 #include "run_observer.hpp"
 
 #include "organizer_foundations/logging.hpp"
+#include "organizer_foundations/text_utilities.hpp"
 
 namespace sorvanta {
 
 void run_observer::update_current_message(const std::string& message, tone message_tone) {
-    logging::root().info("Current Organizer Message: " + message);
-    show_current_message(message, message_tone);
+    // File names are not always UTF-8; what is shown always is.
+    const std::string shown = valid_utf8(message);
+    logging::root().info("Current Organizer Message: " + shown);
+    show_current_message(shown, message_tone);
 }
 
 }  // namespace sorvanta

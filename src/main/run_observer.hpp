@@ -14,7 +14,8 @@ enum class tone { normal, strong, error };
 class run_observer : public progress_display {
 public:
     // Shows the message with its tone and logs it at info level as
-    // "Current Organizer Message: {message}".
+    // "Current Organizer Message: {message}", both as valid UTF-8 (a file
+    // name that is not is shown repaired, see valid_utf8).
     void update_current_message(const std::string& message, tone message_tone);
     // show_status_text (page progress) comes from progress_display.
     virtual void show_closing_message() = 0;

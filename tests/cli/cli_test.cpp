@@ -119,6 +119,34 @@ TEST_F(command_line, bad_options_are_usage_errors) {
     }
 }
 
+TEST_F(command_line, an_item_that_is_not_in_the_checklist_is_refused_with_the_valid_ones) {
+    const auto checklist = checklist_for_software(tax_software_option::cch_axcess);
+    ASSERT_TRUE(checklist.has_value());
+    ASSERT_FALSE(checklist->empty());
+    const std::string valid = checklist->front().list_value;
+    const std::string form_id = valid.substr(valid.find(" | ") + 3);
+    const std::string key = valid.substr(0, valid.find(" | "));
+    for (const std::string& unknown : {key + " | 9ZZ", "No Such Page | " + form_id}) {
+        SCOPED_TRACE(unknown);
+        folder.write_file("a.pdf", "%PDF-1.7\n");
+        const auto result = run_cli({"run", "--software", "cch-axcess", "--folder",
+                                     folder.location(), "--item", valid, "--item", unknown},
+                                    elsewhere.path());
+        EXPECT_EQ(result.exit_status, 2);
+        EXPECT_EQ(result.standard_output, "");
+        std::string expected = "sorvanta-cli: --item \"" + unknown +
+                               "\" is no request item of CCH Axcess Tax; its request items are:\n";
+        for (const auto& item : *checklist) {
+            expected += "  " + item.list_value + "\n";
+        }
+        EXPECT_EQ(result.standard_error, expected);
+        // Nothing was read or written.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
+}
+
 TEST_F(command_line, help_documents_the_quiet_default_log_level) {
     const auto result = run_cli({"run", "--help"}, elsewhere.path());
     EXPECT_EQ(result.exit_status, 0);

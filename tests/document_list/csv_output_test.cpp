@@ -23,6 +23,21 @@ TEST(csv_text, quotes_only_fields_that_need_it) {
         {"", ""},
         {cell(), ""},
         {cell::whole_number(1234567), "1234567"},
+        // Not UTF-8 (a Latin-1 file name): each bad byte becomes U+FFFD.
+        {"M\xFCller", "M\xEF\xBF\xBDller"},
+        // Characters XML does not allow are dropped; tab stays inside.
+        {"a\x01"
+         "b\xEF\xBF\xBE"
+         "c\xEF\xBF\xBF\td",
+         "abc\td"},
+        // What a spreadsheet would run as a formula is kept as text.
+        {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+        {"+1 555 0100", "'+1 555 0100"},
+        {"-5", "'-5"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tW-2", "'\tW-2"},
+        {"\rW-2", "\"'\rW-2\""},
+        {"W-2: =ACME", "W-2: =ACME"},
     };
     for (const auto& [value, field] : cases) {
         SCOPED_TRACE(value.text_form());

@@ -96,6 +96,26 @@ protected:
     testing::temporary_directory folder_;
 };
 
+// A copied cell as the output workbook holds it.
+struct expected_cell {
+    std::string name;
+    std::string type;
+    std::string value;
+    std::string formula;
+    std::string number_format;
+};
+
+void expect_cells(const inspected_sheet& sheet, const std::vector<expected_cell>& expected) {
+    for (const auto& cell : expected) {
+        SCOPED_TRACE(cell.name);
+        ASSERT_TRUE(sheet.has(cell.name));
+        EXPECT_EQ(sheet.at(cell.name).type, cell.type);
+        EXPECT_EQ(sheet.at(cell.name).value, cell.value);
+        EXPECT_EQ(sheet.at(cell.name).formula, cell.formula);
+        EXPECT_EQ(sheet.at(cell.name).number_format, cell.number_format);
+    }
+}
+
 TEST_F(extra_sheets, follow_the_document_list_in_workbook_order) {
     const auto input = folder_.path() / "extra.xlsx";
     write_extra_sheets_workbook(input);
@@ -134,13 +154,6 @@ TEST_F(extra_sheets, copy_values_as_stored) {
     write_extra_sheets_workbook(input);
     const auto values = testing::sheet_named(write_with(input), "Values");
 
-    struct expected_cell {
-        std::string name;
-        std::string type;
-        std::string value;
-        std::string formula;
-        std::string number_format;
-    };
     const std::vector<expected_cell> expected = {
         {"B2", "n", "100.5", "", ""},
         {"C2", "b", "1", "", ""},
@@ -154,14 +167,9 @@ TEST_F(extra_sheets, copy_values_as_stored) {
         {"E3", "str", "ACMEx", "A2&\"x\"", ""},
         {"A5", "s", "last", "", ""},
     };
+    expect_cells(values, expected);
     for (const auto& cell : expected) {
-        SCOPED_TRACE(cell.name);
-        ASSERT_TRUE(values.has(cell.name));
-        EXPECT_EQ(values.at(cell.name).type, cell.type);
-        EXPECT_EQ(values.at(cell.name).value, cell.value);
-        EXPECT_EQ(values.at(cell.name).formula, cell.formula);
-        EXPECT_EQ(values.at(cell.name).number_format, cell.number_format);
-        EXPECT_FALSE(values.at(cell.name).bold);
+        EXPECT_FALSE(values.at(cell.name).bold) << cell.name;
     }
     EXPECT_FALSE(values.has("A4"));
     // The whole first row is in the header style, the nameless column too.
@@ -204,6 +212,22 @@ TEST_F(extra_sheets, a_sheet_named_like_the_list_in_other_letter_case_is_renamed
     ASSERT_EQ(sheets.size(), 2u);
     EXPECT_EQ(sheets[1].name, "DOCUMENT LIST (1)");
     EXPECT_EQ(sheets[1].at("A1").value, "Own");
+}
+
+TEST_F(extra_sheets, renaming_the_list_sheet_picks_a_name_no_sheet_bears) {
+    const auto input = folder_.path() / "taken.xlsx";
+    lxw_workbook* workbook = workbook_new(input.c_str());
+    for (const char* name : {"Document List", "Document List (1)", "document list (3)"}) {
+        worksheet_write_string(workbook_add_worksheet(workbook, name), 0, 0, name, nullptr);
+    }
+    ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+    const auto sheets = write_with(input);
+    ASSERT_EQ(sheets.size(), 4u);
+    EXPECT_EQ(sheets[1].name, "Document List (2)");
+    EXPECT_EQ(sheets[1].at("A1").value, "Document List");
+    EXPECT_EQ(sheets[2].name, "Document List (1)");
+    EXPECT_EQ(sheets[2].at("A1").value, "Document List (1)");
+    EXPECT_EQ(sheets[3].name, "document list (3)");
 }
 
 // A workbook as other programs write it: prefixed element names, parts in
@@ -269,13 +293,6 @@ TEST_F(extra_sheets, hand_made_workbook_is_read_by_meaning) {
     write_hand_made_workbook(input);
     const auto copied = testing::sheet_named(write_with(input), "Hand Made");
 
-    struct expected_cell {
-        std::string name;
-        std::string type;
-        std::string value;
-        std::string formula;
-        std::string number_format;
-    };
     const std::vector<expected_cell> expected = {
         {"C1", "s", "Day", "", ""},  // a cell without "r" follows the one before
         {"A2", "n", "1", "", ""},
@@ -290,14 +307,7 @@ TEST_F(extra_sheets, hand_made_workbook_is_read_by_meaning) {
         {"C4", "str", "ab", "\"a\"&\"b\"", ""},
         {"D4", "n", "0", "A2=1", ""},  // a truth value result is recalculated on opening
     };
-    for (const auto& cell : expected) {
-        SCOPED_TRACE(cell.name);
-        ASSERT_TRUE(copied.has(cell.name));
-        EXPECT_EQ(copied.at(cell.name).type, cell.type);
-        EXPECT_EQ(copied.at(cell.name).value, cell.value);
-        EXPECT_EQ(copied.at(cell.name).formula, cell.formula);
-        EXPECT_EQ(copied.at(cell.name).number_format, cell.number_format);
-    }
+    expect_cells(copied, expected);
     EXPECT_EQ(copied.at("B4").formula, "");  // filled by the array formula in A4
 }
 
@@ -325,6 +335,165 @@ TEST_F(extra_sheets, unreadable_workbooks_are_input_errors_and_nothing_is_writte
             EXPECT_FALSE(error.problem().empty());
         }
         EXPECT_FALSE(std::filesystem::exists(folder_.path() / "Output.xlsx"));
+    }
+}
+
+// A workbook of the given sheets (name, the worksheet's sheetData content),
+// each in its own part, as small as the format allows.
+void write_workbook_of(const std::filesystem::path& file,
+                       const std::vector<std::pair<std::string, std::string>>& sheets) {
+    const std::string relationships =
+        "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    std::string entries;
+    std::string links;
+    std::vector<std::pair<std::string, std::string>> parts;
+    for (std::size_t index = 0; index < sheets.size(); ++index) {
+        const std::string id = std::to_string(index + 1);
+        entries += "<sheet name=\"" + sheets[index].first + "\" sheetId=\"" + id + "\" r:id=\"rId" +
+                   id + "\"/>";
+        links += "<Relationship Id=\"rId" + id + "\" Type=\"" + relationships +
+                 "/worksheet\" Target=\"worksheets/sheet" + id + ".xml\"/>";
+        parts.emplace_back(
+            "xl/worksheets/sheet" + id + ".xml",
+            "<worksheet><sheetData>" + sheets[index].second + "</sheetData></worksheet>");
+    }
+    parts.emplace_back("xl/workbook.xml", "<workbook xmlns:r=\"" + relationships + "\"><sheets>" +
+                                              entries + "</sheets></workbook>");
+    parts.emplace_back("xl/_rels/workbook.xml.rels",
+                       "<Relationships>" + links + "</Relationships>");
+    testing::write_zip(file, parts);
+}
+
+// What openpyxl and pandas write: a formula whose result was never
+// calculated, and dates as ISO texts.
+TEST_F(extra_sheets, copies_uncalculated_formulas_and_iso_dates) {
+    const auto input = folder_.path() / "written by python.xlsx";
+    write_workbook_of(input,
+                      {{"Python",
+                        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Head</t></is></c></row>"
+                        "<row r=\"2\"><c r=\"A2\"><f>B2*2</f><v></v></c>"
+                        "<c r=\"B2\" t=\"str\"><f>\"\"</f><v></v></c>"
+                        "<c r=\"C2\" t=\"d\"><v>2024-04-15</v></c>"
+                        "<c r=\"D2\" t=\"d\"><v>2024-04-15T13:30:00</v></c>"
+                        "<c r=\"E2\" t=\"d\"><v>13:30:00</v></c>"
+                        "<c r=\"F2\" t=\"d\"><v>soon</v></c>"
+                        "<c r=\"G2\" t=\"n\"><v></v></c></row>"}});
+    const auto copied = testing::sheet_named(write_with(input), "Python");
+    const std::vector<expected_cell> expected = {
+        {"A2", "n", "0", "B2*2", ""},
+        {"B2", "str", "", "\"\"", ""},
+        {"C2", "n", "45397", "", "yyyy-mm-dd"},
+        {"D2", "n", "45397.5625", "", "yyyy-mm-dd hh:mm:ss"},
+        {"E2", "n", "0.5625", "", "hh:mm:ss"},
+        {"F2", "s", "soon", "", ""},
+    };
+    expect_cells(copied, expected);
+    EXPECT_FALSE(copied.has("G2"));  // no value and no formula: an empty cell
+}
+
+// A few kilobytes that inflate to gigabytes, or far more cells than extra
+// sheets are for, are refused with the workbook and the sheet named.
+TEST_F(extra_sheets, a_workbook_beyond_the_bounds_is_refused_naming_the_sheet) {
+    const auto inflating = folder_.path() / "inflating.xlsx";
+    write_workbook_of(
+        inflating, {{"Bomb", std::string(33 * 1024 * 1024, ' ') + "<row><c><v>1</v></c></row>"}});
+    ASSERT_LT(std::filesystem::file_size(inflating), 1024 * 1024);
+    // Two sheets of 60 cells, each part some 1,200 bytes, larger than the
+    // workbook's other parts.
+    std::string rows;
+    for (int row = 0; row < 20; ++row) {
+        rows += "<row><c><v>1</v></c><c><v>2</v></c><c><v>3</v></c></row>";
+    }
+    const auto sixty_cells_each = folder_.path() / "sixty cells each.xlsx";
+    write_workbook_of(sixty_cells_each, {{"First", rows}, {"Second", rows}});
+    struct bound_case {
+        std::filesystem::path workbook;
+        workbook_limits limits;
+        std::string problem;
+    };
+    const std::vector<bound_case> cases = {
+        {inflating,
+         {},
+         "sheet \"Bomb\" (part xl/worksheets/sheet1.xml) inflates to more than 32 MiB, more "
+         "than extra sheets may take"},
+        {sixty_cells_each,
+         {.part_bytes = 1'000},
+         "sheet \"First\" (part xl/worksheets/sheet1.xml) inflates to more than 1,000 bytes, more "
+         "than extra sheets may take"},
+        {sixty_cells_each,
+         {.workbook_bytes = 2'500},
+         "the workbook inflates to more than 2,500 bytes, more than extra sheets may take (at "
+         "sheet "
+         "\"Second\" (part xl/worksheets/sheet2.xml))"},
+        {sixty_cells_each,
+         {.cells = 100},
+         "sheet \"Second\": the workbook holds more than 100 cells, more than extra sheets may "
+         "take"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.problem);
+        try {
+            read_workbook(row.workbook.string(), row.limits);
+            ADD_FAILURE() << "read";
+        } catch (const input_error& error) {
+            EXPECT_EQ(error.file(), row.workbook.string());
+            EXPECT_EQ(error.problem(), row.problem);
+        }
+    }
+    EXPECT_EQ(read_workbook(sixty_cells_each.string(), {.cells = 120}).size(), 2u);
+}
+
+TEST_F(extra_sheets, rows_and_columns_beyond_excel_are_refused) {
+    std::string wide_row = "<row>";
+    for (int column = 0; column <= 16'384; ++column) {
+        wide_row += "<c><v>1</v></c>";
+    }
+    wide_row += "</row>";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"<row r=\"1048577\"><c><v>1</v></c></row>",
+         "sheet \"Big\": row 1048577 lies beyond Excel's last row (1,048,576)"},
+        {"<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>",
+         "sheet \"Big\": cell XFE1 lies beyond Excel's last row (1,048,576) or column (16,384 "
+         "columns)"},
+        {wide_row, "sheet \"Big\": row 1 has a cell beyond Excel's last column (16,384 columns)"},
+        {"<row r=\"x\"><c><v>1</v></c></row>", "sheet \"Big\": row \"x\" is not a row number"},
+    };
+    for (const auto& [sheet_data, problem] : cases) {
+        SCOPED_TRACE(problem);
+        const auto input = folder_.path() / "big.xlsx";
+        write_workbook_of(input, {{"Big", sheet_data}});
+        try {
+            read_workbook(input.string());
+            ADD_FAILURE() << "read";
+        } catch (const input_error& error) {
+            EXPECT_EQ(error.problem(), problem);
+        }
+    }
+}
+
+TEST(workbook_reader, reads_iso_dates_as_excel_day_numbers) {
+    const std::vector<std::pair<std::string, std::optional<double>>> cases = {
+        {"1900-01-01", 1},
+        {"1900-02-28", 59},
+        {"1900-03-01", 61},  // Excel counts a 29 February 1900 that never was
+        {"2024-04-15", 45397},
+        {"2024-02-29", 45351},
+        {"2024-04-15T13:30:00", 45397.5625},
+        {"2024-04-15T06:00:00.000Z", 45397.25},
+        {"2024-04-15T06:00", 45397.25},
+        {"12:00:00", 0.5},
+        {"T18:00:00", 0.75},
+        {"1899-12-31", std::nullopt},
+        {"2023-02-29", std::nullopt},
+        {"2024-13-01", std::nullopt},
+        {"2024-04-15T24:00:00", std::nullopt},
+        {"2024-04-15 13:30:00", std::nullopt},
+        {"15/04/2024", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [text, serial] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(serial_of_iso_date(text), serial);
     }
 }
 

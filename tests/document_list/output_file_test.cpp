@@ -1,10 +1,21 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <random>
 
 #include "document_list/document_list.hpp"
 #include "document_list/output_error.hpp"
-#include "document_list/utf8_path.hpp"
 #include "document_list/xlsx_writer.hpp"
 #include "organizer_foundations/input_error.hpp"
+#include "organizer_foundations/utf8_path.hpp"
+#include "support/captured_log.hpp"
+#include "support/refused_file.hpp"
+#include "support/small_file_system.hpp"
 #include "support/temporary_directory.hpp"
 #include "support/xlsx_inspection.hpp"
 
@@ -28,21 +39,234 @@ document_list list_with(const std::string& documents) {
     return list;
 }
 
+// Writing a list to base as type fails with the target and the cause named.
+void expect_refused(const std::string& base, const std::string& type, const std::string& cause) {
+    try {
+        list_with("W-2: ACME").organizer_data_to_excel(base, table(), false, type, "", false);
+        ADD_FAILURE() << "written";
+    } catch (const output_error& error) {
+        EXPECT_EQ(std::string(error.what()), base + "." + type + ": " + cause);
+    }
+}
+
 TEST(output_file, a_target_that_cannot_be_opened_gives_the_file_open_text) {
     for (const std::string type : {"xlsx", "csv"}) {
         SCOPED_TRACE(type);
         const testing::temporary_directory folder;
-        // A folder in the target's place cannot be opened for appending, as
-        // a workbook held open by Excel cannot on Windows.
-        std::filesystem::create_directory(folder.path() / ("List." + type));
+        const auto target = folder.write_file("List." + type, "held by another program");
+        const testing::refused_file refused(target);
+        if (!refused.available()) {
+            GTEST_SKIP() << "this file system cannot make a file refuse writing";
+        }
         const auto result = list_with("W-2: ACME")
                                 .organizer_data_to_excel(folder.location() + "List", table(), false,
                                                          type, "", false);
         EXPECT_EQ(result, std::string(file_open_message));
         EXPECT_EQ(result, "Error: File is open. Please close the file and try again.");
         EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{"List." + type});
-        EXPECT_TRUE(std::filesystem::is_empty(folder.path() / ("List." + type)));
+        EXPECT_EQ(testing::read_file(target), "held by another program");
     }
+}
+
+// What is no file held open by another program says so, with the path.
+TEST(output_file, a_target_that_is_no_file_is_named_with_its_cause) {
+    for (const std::string type : {"xlsx", "csv"}) {
+        SCOPED_TRACE(type);
+        const testing::temporary_directory folder;
+        std::filesystem::create_directory(folder.path() / ("Folder." + type));
+        // A FIFO is never opened: opening it would wait for a reader forever.
+        ASSERT_EQ(mkfifo((folder.path() / ("Pipe." + type)).c_str(), 0600), 0);
+        const std::pair<std::string, std::string> cases[] = {
+            {"Folder", "cannot be written: it is a directory"},
+            {"Pipe", "cannot be written: it is not a regular file"},
+        };
+        for (const auto& [name, cause] : cases) {
+            SCOPED_TRACE(name);
+            expect_refused(folder.location() + name, type, cause);
+        }
+        EXPECT_EQ(folder_entries(folder.path()),
+                  (std::vector<std::string>{"Folder." + type, "Pipe." + type}));
+    }
+}
+
+// Collects what is written on the standard error stream's file descriptor,
+// where C libraries print, while it lives.
+class captured_error_output {
+public:
+    captured_error_output() : file_(std::tmpfile()), saved_(dup(STDERR_FILENO)) {
+        std::fflush(stderr);
+        dup2(fileno(file_), STDERR_FILENO);
+    }
+    ~captured_error_output() {
+        restore();
+        std::fclose(file_);
+    }
+    captured_error_output(const captured_error_output&) = delete;
+    captured_error_output& operator=(const captured_error_output&) = delete;
+
+    std::string text() {
+        restore();
+        std::string text;
+        std::rewind(file_);
+        for (int c; (c = std::fgetc(file_)) != EOF;) {
+            text.push_back(static_cast<char>(c));
+        }
+        return text;
+    }
+
+private:
+    void restore() {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+            saved_ = -1;
+        }
+    }
+
+    std::FILE* file_;
+    int saved_;
+};
+
+// A list whose file does not fit 64 KiB: texts that do not compress.
+document_list list_too_big_for(std::size_t bytes) {
+    document_list list;
+    table rows({"File Name", "Documents"});
+    std::mt19937 random(7);
+    for (std::size_t row = 0; row * 40 < bytes; ++row) {
+        std::string text = "W-2: ";
+        for (int character = 0; character < 40; ++character) {
+            text.push_back(static_cast<char>('a' + random() % 26));
+        }
+        rows.append_row({"Client " + std::to_string(row), text});
+    }
+    list.add_row(rows);
+    return list;
+}
+
+TEST(output_file, a_full_disk_is_named_and_leaves_the_old_file) {
+    testing::small_file_system disk("64k");
+    if (!disk.available()) {
+        GTEST_SKIP() << disk.reason();
+    }
+    const document_list list = list_too_big_for(256 * 1024);
+    for (const std::string type : {"xlsx", "csv"}) {
+        SCOPED_TRACE(type);
+        const auto target = disk.write_file("List." + type, "the older list");
+        const std::string base = disk.location() + "List";
+        const testing::captured_log log;
+        captured_error_output error_output;
+        try {
+            list.organizer_data_to_excel(base, table(), false, type, "", false);
+            ADD_FAILURE() << "written on a full disk";
+        } catch (const output_error& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      base + "." + type + ": cannot be written: No space left on device");
+        }
+        // One message of ours: the library's own lines go to the debug log.
+        EXPECT_EQ(error_output.text().find("[ERROR]"), std::string::npos);
+        if (type == "xlsx") {
+            bool library_line = false;
+            for (const auto& line : log.lines()) {
+                library_line = library_line || line.starts_with("xlsxwriter - DEBUG - [ERROR]");
+            }
+            EXPECT_TRUE(library_line);
+        }
+        EXPECT_EQ(folder_entries(disk.path()), std::vector<std::string>{"List." + type});
+        EXPECT_EQ(testing::read_file(target), "the older list");
+        std::filesystem::remove(target);
+    }
+}
+
+TEST(output_file, a_read_only_file_system_is_named) {
+    testing::small_file_system disk("1m");
+    if (!disk.available()) {
+        GTEST_SKIP() << disk.reason();
+    }
+    disk.write_file("List.xlsx", "the older list");
+    if (!disk.set_read_only(true)) {
+        GTEST_SKIP() << disk.reason();
+    }
+    for (const std::string type : {"xlsx", "csv"}) {
+        SCOPED_TRACE(type);
+        const std::string base = disk.location() + "List";
+        try {
+            list_with("W-2: ACME").organizer_data_to_excel(base, table(), false, type, "", false);
+            ADD_FAILURE() << "written on a read-only file system";
+        } catch (const output_error& error) {
+            const std::string expected =
+                type == "xlsx" ? ": cannot be written: Read-only file system"
+                               : ": cannot create a file in its folder: Read-only file system";
+            EXPECT_EQ(std::string(error.what()), base + "." + type + expected);
+        }
+    }
+    disk.set_read_only(false);
+    EXPECT_EQ(folder_entries(disk.path()), std::vector<std::string>{"List.xlsx"});
+}
+
+TEST(output_file, a_temporary_file_left_by_a_killed_run_goes_with_the_next_write) {
+    const testing::temporary_directory folder;
+    for (const std::string type : {"xlsx", "csv"}) {
+        SCOPED_TRACE(type);
+        const std::string name = "List." + type;
+        folder.write_file(name + ".0123456789abcdef.tmp", "left by a killed run");
+        // A writer still at work holds its file locked: it stays.
+        const auto busy = folder.write_file(name + ".fedcba9876543210.tmp", "being written");
+        const int held = open(busy.c_str(), O_RDONLY);
+        ASSERT_EQ(flock(held, LOCK_EX), 0);
+        // Files of other targets, and other names, stay as well.
+        folder.write_file("Other." + type + ".0123456789abcdef.tmp", "another target's");
+        folder.write_file(name + ".notes.tmp", "not a temporary file of ours");
+        EXPECT_EQ(list_with("W-2: ACME")
+                      .organizer_data_to_excel(folder.location() + "List", table(), false, type, "",
+                                               false),
+                  std::nullopt);
+        close(held);
+        const auto entries = folder_entries(folder.path());
+        EXPECT_EQ(std::count(entries.begin(), entries.end(), name + ".0123456789abcdef.tmp"), 0);
+        EXPECT_EQ(std::count(entries.begin(), entries.end(), name + ".fedcba9876543210.tmp"), 1);
+        EXPECT_EQ(
+            std::count(entries.begin(), entries.end(), "Other." + type + ".0123456789abcdef.tmp"),
+            1);
+        EXPECT_EQ(std::count(entries.begin(), entries.end(), name + ".notes.tmp"), 1);
+        EXPECT_EQ(std::count(entries.begin(), entries.end(), name), 1);
+    }
+}
+
+// The temporary file's suffix never makes a name that fits fail; a name
+// that does not fit, or that holds a line feed, is refused before anything
+// is written.
+TEST(output_file, names_that_fit_are_written_and_others_refused) {
+    const testing::temporary_directory folder;
+    const long longest = pathconf(folder.path().c_str(), _PC_NAME_MAX);
+    ASSERT_GT(longest, 30);
+    for (const std::string type : {"xlsx", "csv"}) {
+        SCOPED_TRACE(type);
+        // Multi-byte characters, so that cutting the name for the temporary
+        // file must mind character boundaries.
+        std::string fitting;
+        while (fitting.size() + 2 + type.size() + 1 <= static_cast<std::size_t>(longest)) {
+            fitting += "\xC3\xA9";
+        }
+        fitting +=
+            std::string(static_cast<std::size_t>(longest) - fitting.size() - type.size() - 1, 'x');
+        EXPECT_EQ(list_with("W-2: ACME")
+                      .organizer_data_to_excel(folder.location() + fitting, table(), false, type,
+                                               "", false),
+                  std::nullopt);
+        EXPECT_TRUE(
+            std::filesystem::exists(path_from_utf8(folder.location() + fitting + "." + type)));
+
+        const std::pair<std::string, std::string> refused[] = {
+            {fitting + "y", "the file name is too long: " + std::to_string(longest + 1) +
+                                " bytes, where the file system allows " + std::to_string(longest)},
+            {"Two\nlines", "a file name cannot hold a line feed or another control character"},
+        };
+        for (const auto& [name, cause] : refused) {
+            expect_refused(folder.location() + name, type, cause);
+        }
+    }
+    EXPECT_EQ(folder_entries(folder.path()).size(), 2u);
 }
 
 TEST(output_file, only_the_chosen_type_is_tested_for_being_open) {

@@ -133,6 +133,60 @@ TEST_F(document_list_sheet, texts_read_back_unchanged) {
     }
 }
 
+TEST_F(document_list_sheet, texts_that_xml_forbids_or_that_are_not_utf8_still_open) {
+    struct text_case {
+        const char* what;
+        std::string text;
+        std::string read_back;
+    };
+    const std::vector<text_case> cases = {
+        {"a Latin-1 file name", "M\xFCller", "M\xEF\xBF\xBDller"},
+        {"a cut-off sequence", "Smith\xE2\x80", "Smith\xEF\xBF\xBD"},
+        {"U+FFFE and U+FFFF from a PDF",
+         "A\xEF\xBF\xBE"
+         "B\xEF\xBF\xBF",
+         "A\xEF\xBF\xBE"
+         "B\xEF\xBF\xBF"},
+        {"an escape character", "Esc\x1B", "Esc\x1B"},
+    };
+    for (const bool bold_labels : {false, true}) {
+        for (const auto& row : cases) {
+            SCOPED_TRACE(std::string(row.what) + (bold_labels ? ", bold labels" : ""));
+            document_list list;
+            table rows({"File Name", "Documents"});
+            rows.append_row({row.text, "W-2: " + row.text});
+            list.add_row(rows);
+            const auto sheet = write(list, bold_labels);
+            // Excel and LibreOffice open only valid UTF-8 of characters XML allows.
+            EXPECT_EQ(
+                testing::part_that_will_not_open(folder_.path() / "Document Request List.xlsx"),
+                "");
+            EXPECT_EQ(sheet.at("B2").value, row.read_back);
+            EXPECT_EQ(sheet.at("I2").value, "W-2: " + row.read_back);
+        }
+    }
+}
+
+// Documents cells of several lines would otherwise be drawn over the rows
+// below; wrapped, their rows grow to fit. Nothing else changes.
+TEST_F(document_list_sheet, documents_cells_wrap_and_nothing_else_does) {
+    for (const bool bold_labels : {false, true}) {
+        SCOPED_TRACE(bold_labels ? "bold labels" : "plain");
+        const auto sheet = write(one_row_list("W-2: Acme\n1099-INT: First Bank"), bold_labels);
+        EXPECT_TRUE(sheet.at("I2").wrapped);
+        EXPECT_EQ(sheet.at("I2").value, "W-2: Acme\n1099-INT: First Bank");
+        EXPECT_EQ(sheet.at("I2").bold, false);
+        EXPECT_EQ(sheet.at("I2").number_format, "");
+        EXPECT_FALSE(sheet.at("I2").thin_border_all_around);
+        for (const std::string name : {"A1", "I1", "A2", "B2", "C2"}) {
+            SCOPED_TRACE(name);
+            EXPECT_FALSE(sheet.at(name).wrapped);
+        }
+        expect_header_style(sheet.at("I1"));
+        EXPECT_FALSE(sheet.has("H2"));  // the empty spouse e-mail stays no cell
+    }
+}
+
 TEST_F(document_list_sheet, bold_labels_rewrite_every_cell_by_its_first_colon) {
     struct label_case {
         cell value;

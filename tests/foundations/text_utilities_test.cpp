@@ -61,6 +61,43 @@ TEST(text_utilities, converts_between_utf8_and_code_points) {
     EXPECT_EQ(path_as_utf8(std::filesystem::path(u8"M\u00FCller.pdf")), "M\xC3\xBCller.pdf");
 }
 
+TEST(text_utilities, repairs_what_is_not_utf8) {
+    const std::string replacement = "\xEF\xBF\xBD";
+    struct repair_case {
+        const char* what;
+        std::string text;
+        std::string valid;
+    };
+    const std::vector<repair_case> cases = {
+        {"valid text stays", "M\xC3\xBCller \xE2\x80\x93 \xF0\x9F\x98\x80",
+         "M\xC3\xBCller \xE2\x80\x93 \xF0\x9F\x98\x80"},
+        {"a Latin-1 byte", "M\xFCller.pdf", "M" + replacement + "ller.pdf"},
+        {"a stray continuation byte",
+         "a\x80"
+         "b",
+         "a" + replacement + "b"},
+        {"a cut-off sequence counts once", "a\xE2\x80", "a" + replacement},
+        {"a cut-off sequence before a valid one", "\xE2\x80\xC3\xA9", replacement + "\xC3\xA9"},
+        {"an overlong slash", "\xC0\xAF", replacement + replacement},
+        {"an encoded surrogate", "\xED\xA0\x80", replacement + replacement + replacement},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80",
+         replacement + replacement + replacement + replacement},
+        {"U+FFFF is valid UTF-8", "\xEF\xBF\xBF", "\xEF\xBF\xBF"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(valid_utf8(row.text), row.valid);
+    }
+    for (const char32_t allowed : {U'\t', U'\n', U'\r', U' ', U'\uD7FF', U'\uE000', U'\uFFFD',
+                                   U'\U00010000', U'\U0010FFFF'}) {
+        EXPECT_TRUE(is_xml_character(allowed)) << static_cast<unsigned>(allowed);
+    }
+    for (const char32_t forbidden :
+         {U'\0', U'\x01', U'\x1F', char32_t{0xD800}, U'\uFFFE', U'\uFFFF', char32_t{0x110000}}) {
+        EXPECT_FALSE(is_xml_character(forbidden)) << static_cast<unsigned>(forbidden);
+    }
+}
+
 TEST(text_utilities, file_name_without_extension) {
     EXPECT_EQ(without_last_extension("Smith_2024.pdf"), "Smith_2024");
     EXPECT_EQ(without_last_extension("a.b.PDF"), "a.b");

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <regex>
 #include <set>
 
+#include "document_list/output_error.hpp"
 #include "organizer_foundations/reader_contract.hpp"
+#include "organizer_foundations/text_utilities.hpp"
+#include "support/captured_log.hpp"
 #include "support/csv_file.hpp"
+#include "support/refused_file.hpp"
 #include "support/temporary_directory.hpp"
 #include "support/xlsx_inspection.hpp"
 
@@ -159,36 +164,125 @@ TEST_F(export_dispatch, layouts_shape_the_written_tables) {
 }
 
 TEST_F(export_dispatch, a_file_held_open_stops_the_export) {
-    // A directory where the target belongs cannot be opened for appending,
-    // like a workbook held open by a spreadsheet program.
     const std::string refused = std::string(file_open_message);
+    const auto held_open = [this](const std::string& name) {
+        return std::make_unique<testing::refused_file>(
+            folder.write_file(name, "held by a spreadsheet program"));
+    };
     {
-        std::filesystem::create_directory(in_folder("Document Request List.csv"));
+        auto held = held_open("Document Request List.csv");
+        if (!held->available()) {
+            GTEST_SKIP() << "this file system cannot make a file refuse writing";
+        }
         document_list documents = two_clients();
         EXPECT_EQ(export_data(documents, options(output_format_option::one_line_per_entry)),
                   (export_outcome{refused, tone::error}));
         EXPECT_EQ(folder_entries(folder.path()),
                   std::vector<std::string>{"Document Request List.csv"});
+        held.reset();
         std::filesystem::remove(in_folder("Document Request List.csv"));
     }
     {
         // A is written before B, so B's refusal leaves A's file.
-        std::filesystem::create_directory(in_folder("Document Request List B.csv"));
+        auto held = held_open("Document Request List B.csv");
         document_list documents = two_clients();
         EXPECT_EQ(export_data(documents, options(output_format_option::separate_files_per_client)),
                   (export_outcome{refused, tone::error}));
         EXPECT_TRUE(std::filesystem::is_regular_file(in_folder("Document Request List A.csv")));
+        held.reset();
         std::filesystem::remove(in_folder("Document Request List A.csv"));
         std::filesystem::remove(in_folder("Document Request List B.csv"));
     }
     {
         // A's refusal means no file after it is written.
-        std::filesystem::create_directory(in_folder("Document Request List A.csv"));
+        auto held = held_open("Document Request List A.csv");
         document_list documents = two_clients();
         EXPECT_EQ(export_data(documents, options(output_format_option::separate_files_per_client)),
                   (export_outcome{refused, tone::error}));
         EXPECT_EQ(folder_entries(folder.path()),
                   std::vector<std::string>{"Document Request List A.csv"});
+    }
+}
+
+// A 2,000-page organizer: more documents than one Excel cell holds.
+TEST_F(export_dispatch, one_line_per_organizer_cuts_what_a_cell_cannot_hold) {
+    const auto big_and_small = [] {
+        document_list documents;
+        std::vector<std::string> many;
+        for (int number = 1; number <= 2'000; ++number) {
+            many.push_back("W-2: Employer number " + std::to_string(number));
+        }
+        const export_identity big{cell("1"), "Big", "Ann", "Big", cell(), "", "", cell()};
+        const export_identity small{cell("2"), "Small", "Bo", "Small", cell(), "", "", cell()};
+        documents.add_row(build_export_rows(big, many, true));
+        documents.add_row(build_export_rows(small, {"W-2: Acme"}, true));
+        return std::make_pair(documents, many);
+    };
+    const auto [list, many] = big_and_small();
+    std::string all;
+    for (const auto& text : many) {
+        all += (all.empty() ? "" : "\n") + text;
+    }
+    ASSERT_GT(all.size(), 32'767u);
+    {
+        SCOPED_TRACE("xlsx");
+        const testing::captured_log log;
+        document_list documents = list;
+        EXPECT_EQ(
+            export_data(documents, options(output_format_option::one_line_per_organizer, "xlsx"))
+                .message_tone,
+            tone::strong);
+        const auto sheet = testing::inspect_xlsx(in_folder("Document Request List.xlsx")).at(0);
+        const std::string cut = sheet.at("I2").value;
+        EXPECT_LE(cut.size(), 32'767u);
+        const std::size_t last_line = cut.rfind('\n') + 1;
+        const std::size_t kept = static_cast<std::size_t>(std::count(cut.begin(), cut.end(), '\n'));
+        EXPECT_EQ(cut.substr(last_line),
+                  "... and " + with_thousands_separators(2'000 - kept) + " more documents");
+        EXPECT_EQ(cut.substr(0, last_line), all.substr(0, last_line));  // whole lines only
+        // One more line would not have fitted.
+        EXPECT_GT(last_line + many[kept].size() + 1 + cut.size() - last_line, 32'767u);
+        EXPECT_EQ(sheet.at("J2").value, std::to_string(cut.size()));  // "length" of what is shown
+        EXPECT_EQ(sheet.at("I3").value, "W-2: Acme");
+        EXPECT_TRUE(log.has_line("root - WARNING - Big: its 2,000 documents take " +
+                                 with_thousands_separators(all.size()) +
+                                 " characters, more than an Excel cell holds (32,767); its cell "
+                                 "lists the first " +
+                                 with_thousands_separators(kept) +
+                                 " and says how many more there are"));
+    }
+    {
+        SCOPED_TRACE("csv carries every document");
+        document_list documents = list;
+        export_data(documents, options(output_format_option::one_line_per_organizer, "csv"));
+        const auto records = read_csv(in_folder("Document Request List.csv"));
+        EXPECT_EQ(records.at(1).at(8), all);
+    }
+}
+
+// A client file whose name the file system refuses is found before the
+// first client file is written: no partial set is left.
+TEST_F(export_dispatch, client_file_names_are_checked_before_the_first_is_written) {
+    const std::string too_long(300, 'x');
+    for (const std::string& refused_name : {too_long, std::string("Smith\nJones")}) {
+        SCOPED_TRACE(refused_name.size());
+        document_list documents;
+        for (const std::string& name : {std::string("A"), refused_name}) {
+            const export_identity identity{cell("7"), name, "Ann", name, cell(), "", "", cell()};
+            documents.add_row(build_export_rows(identity, {"W-2: Acme"}, false));
+        }
+        try {
+            export_data(documents, options(output_format_option::separate_files_per_client));
+            ADD_FAILURE() << "exported";
+        } catch (const output_error& error) {
+            EXPECT_EQ(error.file(),
+                      folder.location() + "/Document Request List " + refused_name + ".csv");
+            EXPECT_TRUE(error.problem().ends_with("; it is the file of the organizer \"" +
+                                                  refused_name +
+                                                  "\", and no client file was written"))
+                << error.problem();
+        }
+        EXPECT_TRUE(folder_entries(folder.path()).empty());
     }
 }
 

@@ -36,6 +36,20 @@ TEST(organizer_folder, keeps_non_ascii_names) {
     EXPECT_EQ(list_pdf_files(folder.location()), std::vector<std::string>{"Müller_2024.pdf"});
 }
 
+TEST(organizer_folder, a_folder_that_cannot_become_current_is_named) {
+    testing::temporary_directory folder;
+    const std::string missing = folder.location() + "gone/";
+    const auto before = std::filesystem::current_path();
+    try {
+        make_current_folder(missing);
+        ADD_FAILURE() << "made current";
+    } catch (const input_error& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  missing + ": cannot be made the current folder: No such file or directory");
+    }
+    EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
 TEST(organizer_folder, a_missing_folder_is_named_in_the_error) {
     testing::temporary_directory folder;
     const std::string missing = folder.location() + "gone/";

@@ -363,6 +363,30 @@ TEST_F(processing_run, a_reader_failure_ends_the_run_without_output) {
     }
 }
 
+// A Latin-1 file name opens under its own bytes, but is shown, logged and
+// written as valid UTF-8.
+TEST_F(processing_run, a_file_name_that_is_not_utf8_is_shown_and_written_repaired) {
+    testing::captured_log log(logging::level::info);
+    const std::string latin1 = "M\xFCller";
+    const std::string repaired = "M\xEF\xBF\xBDller";
+    write_pdfs({latin1 + ".pdf"});
+    script().organizers[latin1 + ".pdf"] = {"2024", {"W-2| Acme"}, false, false};
+    run_organizer_processing<fake_readers>(options_for(tax_software_option::cch_axcess), observer);
+
+    EXPECT_TRUE(was_called(latin1 + ".pdf: process_document_from_organizer"));
+    EXPECT_EQ(observer.events.at(0), "normal: Processing 1 of 1: " + repaired + ".pdf");
+    EXPECT_EQ(observer.events.at(1), "status: Org: " + repaired + " | Processing page 1 of 1");
+    EXPECT_TRUE(log.has_line(
+        "root - INFO - Current Organizer Message: Processing 1 of 1: " + repaired + ".pdf"));
+    for (const auto& line : log.lines()) {
+        EXPECT_EQ(valid_utf8(line), line);
+    }
+    const auto records = read_csv(output_csv());
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1][1], repaired);
+    EXPECT_EQ(records[1][8], "W-2: Acme");
+}
+
 TEST_F(processing_run, an_unlistable_folder_is_a_failure_that_names_it) {
     testing::captured_log log(logging::level::info);
     run_options options = options_for(tax_software_option::drake);

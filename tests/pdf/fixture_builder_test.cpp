@@ -79,6 +79,26 @@ TEST(fixture_builder, keeps_blocks_images_and_line_order_as_described) {
     EXPECT_NEAR(blocks[2].lines.at(0).bbox.x1, 300, 0.01);
 }
 
+// Characters that no font draws reach the page text through the run's own
+// font, which maps each drawn character to the one it is extracted as.
+TEST(fixture_builder, extracts_a_run_as_the_characters_it_stands_for) {
+    fixture_page page;
+    page.add_line(fixture_line{{{"Jane ", fixtures::fixture_font::helvetica},
+                                {"abca", fixtures::fixture_font::helvetica_bold,
+                                 std::u32string{U'\uFFFF', U'\u00E9', U'\U0001F600', U'\uFFFF'}}},
+                               line_corner::top_left,
+                               100,
+                               100,
+                               10});
+    const written_fixture written(one_page(page));
+    const pdf_document opened = written.open();
+    const auto& spans = opened.page_text(0).dictionary().blocks.at(0).lines.at(0).spans;
+    ASSERT_EQ(spans.size(), 2u);
+    EXPECT_EQ(spans[0].text, "Jane ");
+    EXPECT_EQ(spans[1].text, "\xEF\xBF\xBF\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBF");
+    EXPECT_NEAR(opened.page_text(0).dictionary().blocks[0].lines[0].bbox.x0, 100, 0.01);
+}
+
 TEST(fixture_builder, refuses_what_it_cannot_write_as_described) {
     temporary_directory folder;
     const auto path = folder.path() / "refused.pdf";
@@ -103,6 +123,13 @@ TEST(fixture_builder, refuses_what_it_cannot_write_as_described) {
         fixture_document document = one_page(fixture_page{});
         document.form_fields.push_back({"a..b", "x", std::nullopt});
         EXPECT_THROW(fixtures::write_fixture_pdf(document, path), std::invalid_argument);
+    }
+    {
+        SCOPED_TRACE("a run extracted as fewer characters than it draws");
+        const fixture_line line{
+            {{"ab", fixtures::fixture_font::helvetica, U"x"}}, line_corner::top_left, 100, 100, 10};
+        EXPECT_THROW(fixtures::write_fixture_pdf(one_page(fixture_page{}.add_line(line)), path),
+                     std::invalid_argument);
     }
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "refused.pdf.measuring.pdf"));
 }

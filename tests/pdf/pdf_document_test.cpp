@@ -1,10 +1,12 @@
 #include "organizer_foundations/pdf_document.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <thread>
 
 #include "support/captured_log.hpp"
+#include "support/pdf_update.hpp"
 #include "written_fixture.hpp"
 
 namespace sorvanta::testing {
@@ -243,6 +245,195 @@ TEST(pdf_document, sends_mupdf_messages_to_the_debug_log) {
         mupdf_line = mupdf_line || line.rfind("mupdf - DEBUG - ", 0) == 0;
     }
     EXPECT_TRUE(mupdf_line);
+}
+
+// A document of pages that each hold one line, "Page 1", "Page 2", ...
+fixture_document numbered_pages(int count) {
+    fixture_document document;
+    for (int number = 1; number <= count; ++number) {
+        document.pages.push_back(fixture_page{}.add_line(
+            line_at("Page " + std::to_string(number), line_corner::top_left, 100, 100)));
+    }
+    return document;
+}
+
+// The body of object `number` as the fixture builder wrote it.
+std::string object_body(const std::string& pdf, int number) {
+    const std::string opening = "\n" + std::to_string(number) + " 0 obj\n";
+    const std::size_t start = pdf.find(opening) + opening.size();
+    return pdf.substr(start, pdf.find("\nendobj", start) - start);
+}
+
+std::string first_text(const pdf_document& document, int page_index) {
+    const auto& blocks = document.page_text(page_index).blocks();
+    return blocks.empty() ? "" : blocks.front().text;
+}
+
+std::vector<std::string> warnings_in(const captured_log& log) {
+    std::vector<std::string> warnings;
+    for (const auto& line : log.lines()) {
+        if (line.find(" - WARNING - ") != std::string::npos) {
+            warnings.push_back(line);
+        }
+    }
+    return warnings;
+}
+
+// The page count a file states sizes nothing: a page tree that claims two
+// billion pages gives the pages it holds, and says that it is damaged.
+TEST(pdf_document, trusts_the_page_tree_not_the_page_count_the_file_states) {
+    struct count_case {
+        const char* claimed;
+        int pages;
+        const char* warning;  // after "{path}: "
+    };
+    const std::vector<count_case> cases = {
+        {"2147483647", 2,
+         "says it has 2147483647 pages, but only 2 can be found; some of its pages may be missing"},
+        {"1", 1, "says it has 1 page, but holds more; some of its pages may be missing"},
+        {"2", 2, nullptr},
+    };
+    const written_fixture written(numbered_pages(2));
+    const std::string original = read_file(written.path());
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.claimed);
+        std::string pages = object_body(original, 2);
+        pages.replace(pages.find("/Count 2"), 8, std::string("/Count ") + row.claimed);
+        temporary_directory folder;
+        const auto file =
+            folder.write_file("claims.pdf", with_updated_objects(original, {{2, pages}}));
+        const captured_log log;
+        const pdf_document document(path_as_utf8(file));
+        ASSERT_EQ(document.page_count(), row.pages);
+        EXPECT_EQ(first_text(document, 0), "Page 1");
+        EXPECT_EQ(first_text(document, row.pages - 1), "Page " + std::to_string(row.pages));
+        EXPECT_THROW(document.page_text(row.pages), std::out_of_range);
+        std::vector<std::string> expected;
+        if (row.warning != nullptr) {
+            expected.push_back("resources.pdf_document - WARNING - " + path_as_utf8(file) + ": " +
+                               row.warning);
+        }
+        EXPECT_EQ(warnings_in(log), expected);
+    }
+}
+
+TEST(pdf_document, a_page_that_cannot_be_loaded_is_left_out_with_a_warning) {
+    const written_fixture written(numbered_pages(3));
+    const std::string original = read_file(written.path());
+    // Page 2 sits in a branch that claims two pages: MuPDF looks page 3 up
+    // in that branch and cannot find it there.
+    std::string pages = object_body(original, 2);
+    const std::size_t second_kid = pages.find(" 0 R", pages.find("/Kids [") + 8) + 4;
+    const std::size_t third_kid = pages.find(" 0 R", second_kid) + 4;
+    const std::string second_page = pages.substr(second_kid, third_kid - second_kid);
+    pages.replace(second_kid, third_kid - second_kid, " 50 0 R");
+    temporary_directory folder;
+    const auto file = folder.write_file(
+        "hidden.pdf",
+        with_updated_objects(
+            original,
+            {{2, pages}, {50, "<< /Type /Pages /Kids [" + second_page + " ] /Count 2 >>"}}));
+    const captured_log log;
+    const pdf_document document(path_as_utf8(file));
+    ASSERT_EQ(document.page_count(), 3);
+    EXPECT_EQ(first_text(document, 0), "Page 1");
+    EXPECT_EQ(first_text(document, 1), "Page 2");
+    EXPECT_TRUE(document.page_text(2).dictionary().blocks.empty());
+    EXPECT_TRUE(document.page_text(2).words().empty());
+    EXPECT_TRUE(document.page_text(2).search("Page").empty());
+    EXPECT_EQ(&document.page_text(2), &document.page_text(2));
+    const auto warnings = warnings_in(log);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("resources.pdf_document - WARNING - " + path_as_utf8(file) +
+                                    ": page 3 cannot be read: ",
+                                0),
+              0u)
+        << warnings[0];
+    EXPECT_TRUE(warnings[0].ends_with("; the page is left out")) << warnings[0];
+}
+
+TEST(pdf_document, a_damaged_file_is_read_as_far_as_it_goes_and_says_so) {
+    const written_fixture written(numbered_pages(3));
+    const std::string original = read_file(written.path());
+    struct damage_case {
+        const char* name;
+        std::string bytes;
+        int pages;
+        std::vector<std::string> warnings;  // after "{path}: "
+    };
+    std::string wrong_offset = original;
+    wrong_offset.replace(wrong_offset.rfind("startxref\n") + 10, std::string::npos,
+                         "99999\n%%EOF\n");
+    // Cut off in the middle of the last page's contents.
+    const std::string cut_off = original.substr(0, original.rfind("Page 3"));
+    const std::string repaired =
+        "the file is damaged and was repaired; some of its pages may be missing";
+    const std::vector<damage_case> cases = {
+        {"wrong cross-reference offset", wrong_offset, 3, {repaired}},
+        {"cut off",
+         cut_off,
+         2,
+         {repaired,
+          "says it has 3 pages, but only 2 can be found; some of its pages may be missing"}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        temporary_directory folder;
+        const auto file = folder.write_file("damaged.pdf", row.bytes);
+        const captured_log log;
+        const pdf_document document(path_as_utf8(file));
+        EXPECT_EQ(document.page_count(), row.pages);
+        for (int index = 0; index < document.page_count(); ++index) {
+            EXPECT_EQ(first_text(document, index), "Page " + std::to_string(index + 1));
+        }
+        std::vector<std::string> expected;
+        for (const auto& warning : row.warnings) {
+            expected.push_back("resources.pdf_document - WARNING - " + path_as_utf8(file) + ": " +
+                               warning);
+        }
+        EXPECT_EQ(warnings_in(log), expected);
+    }
+}
+
+// MuPDF would wait forever on a FIFO and read a directory or an empty file
+// as a damaged PDF; each is refused with its cause before MuPDF sees it.
+TEST(pdf_document, opens_only_regular_files) {
+    temporary_directory folder;
+    const written_fixture written(numbered_pages(1));
+    const auto pdf = folder.path() / "real.pdf";
+    std::filesystem::copy_file(written.path(), pdf);
+    std::filesystem::create_directory(folder.path() / "folder.pdf");
+    ASSERT_EQ(mkfifo(path_as_utf8(folder.path() / "fifo.pdf").c_str(), 0600), 0);
+    folder.write_file("empty.pdf", "");
+    std::filesystem::create_symlink(pdf, folder.path() / "link.pdf");
+    std::filesystem::create_symlink(folder.path() / "folder.pdf",
+                                    folder.path() / "folder-link.pdf");
+    struct open_case {
+        const char* name;
+        const char* cause;  // nullptr: opens
+    };
+    const std::vector<open_case> cases = {
+        {"folder.pdf", "is a directory"},
+        {"folder-link.pdf", "is a directory"},
+        {"fifo.pdf", "not a regular file"},
+        {"empty.pdf", "empty file, not a PDF"},
+        {"link.pdf", nullptr},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::string path = folder.location() + row.name;
+        if (row.cause == nullptr) {
+            EXPECT_EQ(first_text(pdf_document(path), 0), "Page 1");
+            continue;
+        }
+        try {
+            const pdf_document document(path);
+            ADD_FAILURE() << "opened";
+        } catch (const pdf_error& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      path + ": cannot be opened as a PDF: " + row.cause);
+        }
+    }
 }
 
 TEST(pdf_document, each_thread_reads_with_its_own_context) {

@@ -2,9 +2,12 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
 #include <pugixml.hpp>
 #include <stdexcept>
+
+#include "organizer_foundations/text_utilities.hpp"
 
 namespace sorvanta::testing {
 namespace {
@@ -75,6 +78,7 @@ struct cell_format {
     bool centred = false;
     bool top_aligned = false;
     bool thin_border_all_around = false;
+    bool wrapped = false;
     std::string number_format;
 };
 
@@ -105,6 +109,7 @@ std::vector<cell_format> read_formats(const pugi::xml_document& styles) {
         const auto alignment = xf.child("alignment");
         format.centred = std::string(alignment.attribute("horizontal").value()) == "center";
         format.top_aligned = std::string(alignment.attribute("vertical").value()) == "top";
+        format.wrapped = alignment.attribute("wrapText").as_bool();
         const unsigned id = xf.attribute("numFmtId").as_uint();
         format.number_format = codes.count(id) ? codes[id] : built_in_format(id);
         formats.push_back(format);
@@ -190,6 +195,7 @@ std::vector<inspected_sheet> inspect_xlsx(const std::filesystem::path& file) {
                 cell.centred = format.centred;
                 cell.top_aligned = format.top_aligned;
                 cell.thin_border_all_around = format.thin_border_all_around;
+                cell.wrapped = format.wrapped;
                 cell.number_format = format.number_format;
                 sheet.cells[node.attribute("r").value()] = cell;
             }
@@ -207,6 +213,32 @@ const inspected_sheet& sheet_named(const std::vector<inspected_sheet>& sheets,
         }
     }
     throw std::runtime_error("no sheet named " + name);
+}
+
+std::vector<std::pair<std::string, std::string>> read_zip(const std::filesystem::path& file) {
+    int error = 0;
+    std::unique_ptr<zip_t, archive_closer> archive(zip_open(file.c_str(), ZIP_RDONLY, &error));
+    if (!archive) {
+        throw std::runtime_error("not a zip archive: " + file.string());
+    }
+    std::vector<std::pair<std::string, std::string>> parts;
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t index = 0; index < count; ++index) {
+        const std::string name = zip_get_name(archive.get(), static_cast<zip_uint64_t>(index), 0);
+        parts.emplace_back(name, read_part(archive.get(), name));
+    }
+    return parts;
+}
+
+std::string part_that_will_not_open(const std::filesystem::path& file) {
+    for (const auto& [name, content] : read_zip(file)) {
+        const std::u32string characters = to_code_points(content);
+        if (valid_utf8(content) != content ||
+            !std::all_of(characters.begin(), characters.end(), is_xml_character)) {
+            return name;
+        }
+    }
+    return {};
 }
 
 void write_zip(const std::filesystem::path& file,

@@ -26,6 +26,7 @@ struct inspected_cell {
     bool centred = false;
     bool top_aligned = false;
     bool thin_border_all_around = false;
+    bool wrapped = false;       // the alignment wraps text
     std::string number_format;  // format code; empty for the general format
 };
 
@@ -45,6 +46,15 @@ std::vector<inspected_sheet> inspect_xlsx(const std::filesystem::path& file);
 // The named sheet; throws std::runtime_error when there is none.
 const inspected_sheet& sheet_named(const std::vector<inspected_sheet>& sheets,
                                    const std::string& name);
+
+// Every part of a zip archive (name, content), in archive order. Throws
+// std::runtime_error for a file that is not a zip archive.
+std::vector<std::pair<std::string, std::string>> read_zip(const std::filesystem::path& file);
+
+// The name of the first part of the file that is not valid UTF-8 made of
+// characters XML allows (Excel and LibreOffice refuse to open such a file);
+// the empty text when every part is.
+std::string part_that_will_not_open(const std::filesystem::path& file);
 
 // Writes a zip archive of the given parts (name, content), for hand-made
 // workbooks. Throws std::runtime_error on failure.

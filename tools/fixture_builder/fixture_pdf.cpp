@@ -81,6 +81,22 @@ std::string win_ansi_string(const std::string& text) {
     return literal_string(bytes);
 }
 
+std::string utf16_hex(char32_t character) {
+    std::string hex;
+    const auto add_unit = [&hex](unsigned unit) {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%04X", unit & 0xFFFFu);
+        hex += digits;
+    };
+    if (character >= 0x10000) {
+        add_unit(0xD800 + ((character - 0x10000) >> 10));
+        add_unit(0xDC00 + ((character - 0x10000) & 0x3FF));
+    } else {
+        add_unit(character);
+    }
+    return hex;
+}
+
 // A text string: plain when ASCII, otherwise UTF-16BE with its byte order
 // mark, as a hexadecimal string.
 std::string text_string(const std::string& text) {
@@ -93,25 +109,58 @@ std::string text_string(const std::string& text) {
         return literal_string(text);
     }
     std::string hex = "<FEFF";
-    const auto add_unit = [&hex](unsigned unit) {
-        char digits[8];
-        std::snprintf(digits, sizeof digits, "%04X", unit & 0xFFFFu);
-        hex += digits;
-    };
     for (const char32_t character : characters) {
-        if (character >= 0x10000) {
-            const char32_t offset = character - 0x10000;
-            add_unit(0xD800 + (offset >> 10));
-            add_unit(0xDC00 + (offset & 0x3FF));
-        } else {
-            add_unit(character);
-        }
+        hex += utf16_hex(character);
     }
     return hex + ">";
 }
 
-const char* font_resource(fixture_font font) {
-    return font == fixture_font::helvetica_bold ? "/F2" : "/F1";
+const char* base_font_name(fixture_font font) {
+    return font == fixture_font::helvetica_bold ? "Helvetica-Bold" : "Helvetica";
+}
+
+// The font resource of each run that has a font of its own (one whose text
+// is extracted as other characters), by the run's address.
+using remapped_fonts = std::map<const text_run*, std::string>;
+
+std::string font_resource(const text_run& run, const remapped_fonts& remapped) {
+    const auto own = remapped.find(&run);
+    if (own != remapped.end()) {
+        return own->second;
+    }
+    return run.font == fixture_font::helvetica_bold ? "/F2" : "/F1";
+}
+
+// A ToUnicode map that makes each byte the run draws stand for the character
+// the run says it is extracted as.
+std::string to_unicode_map(const text_run& run) {
+    const std::u32string drawn = to_code_points(run.text);
+    const std::u32string& extracted = *run.extracted_as;
+    if (drawn.size() != extracted.size()) {
+        throw std::invalid_argument("fixture run \"" + run.text +
+                                    "\" needs one extracted character per drawn one");
+    }
+    std::map<unsigned char, char32_t> codes;
+    for (std::size_t index = 0; index < drawn.size(); ++index) {
+        const auto byte = static_cast<unsigned char>(win_ansi_byte(drawn[index], run.text));
+        const auto [place, added] = codes.emplace(byte, extracted[index]);
+        if (!added && place->second != extracted[index]) {
+            throw std::invalid_argument("fixture run \"" + run.text +
+                                        "\" extracts one character as two different ones");
+        }
+    }
+    std::string map =
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+        "/CMapName /Fixture-UCS def /CMapType 2 def\n"
+        "1 begincodespacerange <00> <FF> endcodespacerange\n" +
+        std::to_string(codes.size()) + " beginbfchar\n";
+    for (const auto& [byte, character] : codes) {
+        char code[8];
+        std::snprintf(code, sizeof code, "<%02X>", byte);
+        map += std::string(code) + " <" + utf16_hex(character) + ">\n";
+    }
+    return map + "endbfchar endcmap CMapName currentdict /CMap defineresource pop end end\n";
 }
 
 // Collects numbered objects and writes them with a cross-reference table.
@@ -157,14 +206,15 @@ private:
     std::vector<std::string> objects_;
 };
 
-std::string line_operators(const fixture_line& line, const origin& start, double page_height) {
+std::string line_operators(const fixture_line& line, const origin& start, double page_height,
+                           const remapped_fonts& remapped) {
     if (line.runs.empty()) {
         throw std::invalid_argument("a fixture line needs at least one run of text");
     }
     std::string operators =
         "1 0 0 1 " + number(start.x) + " " + number(page_height - start.y) + " Tm\n";
     for (const text_run& run : line.runs) {
-        operators += std::string(font_resource(run.font)) + " " + number(line.font_size) + " Tf " +
+        operators += font_resource(run, remapped) + " " + number(line.font_size) + " Tf " +
                      win_ansi_string(run.text) + " Tj\n";
     }
     return operators;
@@ -178,7 +228,7 @@ std::string image_operators(const fixture_image& image, double page_height) {
 // A content stream for the page; `origins` supplies the origin of each
 // line, in drawing order.
 std::string page_contents(const fixture_page& page, const std::vector<origin>& origins,
-                          std::size_t& next_line) {
+                          std::size_t& next_line, const remapped_fonts& remapped) {
     std::string contents;
     for (const auto& item : page.content) {
         if (const auto* image = std::get_if<fixture_image>(&item)) {
@@ -187,7 +237,7 @@ std::string page_contents(const fixture_page& page, const std::vector<origin>& o
         }
         contents += "BT\n";
         for (const fixture_line& line : std::get<fixture_block>(item).lines) {
-            contents += line_operators(line, origins.at(next_line++), page.size.height);
+            contents += line_operators(line, origins.at(next_line++), page.size.height, remapped);
         }
         contents += "ET\n";
     }
@@ -263,6 +313,26 @@ std::string acro_form(pdf_writer& writer, const std::vector<fixture_field>& fiel
     return " /AcroForm << /Fields [" + top_fields + " ] >>";
 }
 
+// A font resource of its own for every run that is extracted as other
+// characters: /R1, /R2, ... in drawing order.
+remapped_fonts remapped_font_names(const fixture_document& document) {
+    remapped_fonts names;
+    for (const fixture_page& page : document.pages) {
+        for (const auto& item : page.content) {
+            if (const auto* block = std::get_if<fixture_block>(&item)) {
+                for (const fixture_line& line : block->lines) {
+                    for (const text_run& run : line.runs) {
+                        if (run.extracted_as) {
+                            names.emplace(&run, "/R" + std::to_string(names.size() + 1));
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return names;
+}
+
 // The document as PDF bytes, every line started at its origin.
 std::string pdf_file(const fixture_document& document, const std::vector<origin>& origins) {
     pdf_writer writer;
@@ -276,13 +346,24 @@ std::string pdf_file(const fixture_document& document, const std::vector<origin>
         "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray "
         "/BitsPerComponent 8",
         std::string("\x40\x80\x80\x40", 4));
-    const std::string resources = "<< /Font << /F1 " + pdf_writer::reference(regular) + " /F2 " +
-                                  pdf_writer::reference(bold) + " >> /XObject << /Im1 " +
-                                  pdf_writer::reference(image) + " >> >>";
+    const remapped_fonts remapped = remapped_font_names(document);
+    std::string fonts =
+        "/F1 " + pdf_writer::reference(regular) + " /F2 " + pdf_writer::reference(bold);
+    for (const auto& [run, name] : remapped) {
+        const int map = writer.add_stream("", to_unicode_map(*run));
+        fonts += " " + name + " " +
+                 pdf_writer::reference(writer.add("<< /Type /Font /Subtype /Type1 /BaseFont /" +
+                                                  std::string(base_font_name(run->font)) +
+                                                  " /Encoding /WinAnsiEncoding /ToUnicode " +
+                                                  pdf_writer::reference(map) + " >>"));
+    }
+    const std::string resources =
+        "<< /Font << " + fonts + " >> /XObject << /Im1 " + pdf_writer::reference(image) + " >> >>";
     std::string kids;
     std::size_t next_line = 0;
     for (const fixture_page& page : document.pages) {
-        const int contents = writer.add_stream("", page_contents(page, origins, next_line));
+        const int contents =
+            writer.add_stream("", page_contents(page, origins, next_line, remapped));
         kids += " " +
                 pdf_writer::reference(writer.add(
                     "<< /Type /Page /Parent " + pdf_writer::reference(pages) + " /MediaBox [0 0 " +

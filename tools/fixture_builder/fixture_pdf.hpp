@@ -28,6 +28,11 @@ enum class fixture_font { helvetica, helvetica_bold };
 struct text_run {
     std::string text;
     fixture_font font = fixture_font::helvetica;
+    // When given, text extraction reports these characters instead, one for
+    // each character of `text` (the run's font maps them so): for what no
+    // font draws, such as U+FFFF or a lone surrogate. A character of `text`
+    // must stand for the same one wherever it occurs in the run.
+    std::optional<std::u32string> extracted_as = std::nullopt;
 };
 
 struct fixture_line {

@@ -1,16 +1,34 @@
 #include "csv_writer.hpp"
 
-#include <fstream>
-
-#include "output_error.hpp"
+#include "organizer_foundations/text_utilities.hpp"
 #include "replaced_file.hpp"
-#include "utf8_path.hpp"
 
 namespace sorvanta {
 namespace {
 
-void append_field(std::string& line, std::string_view field) {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+// Characters that make a spreadsheet read a field as a formula (or drop its
+// first character) when it opens the file; organizer texts are client input.
+constexpr std::string_view formula_starts = "=+-@\t\r";
+
+// The field as the file holds it: valid UTF-8 without the characters XML
+// does not allow (control characters but tab, line feed and carriage return,
+// U+FFFE, U+FFFF), and with a leading apostrophe before a formula start.
+std::string stored_field(std::string_view text) {
+    std::string field;
+    if (!text.empty() && formula_starts.find(text.front()) != std::string_view::npos) {
+        field.push_back('\'');
+    }
+    for (const char32_t c : to_code_points(valid_utf8(text))) {
+        if (is_xml_character(c)) {
+            append_utf8(field, c);
+        }
+    }
+    return field;
+}
+
+void append_field(std::string& line, std::string_view text) {
+    const std::string field = stored_field(text);
+    if (field.find_first_of(",\"\r\n") == std::string::npos) {
         line.append(field);
         return;
     }
@@ -63,12 +81,7 @@ std::string csv_text(const table& rows, bool index, std::string_view line_end) {
 void write_csv_file(const std::filesystem::path& path, const table& rows, bool index) {
     const std::string content = csv_text(rows, index, platform_line_end);
     replaced_file output(path);
-    std::ofstream out(output.temporary_path(), std::ios::binary | std::ios::trunc);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.close();
-    if (!out) {
-        throw output_error(utf8_from_path(path), "cannot be written");
-    }
+    output.write(content);
     output.commit();
 }
 

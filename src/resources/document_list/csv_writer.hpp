@@ -2,6 +2,11 @@
 // header line of column names, one line per row. Absent and empty cells both
 // give an empty field; a field holding a comma, a double quote, a carriage
 // return or a line feed is quoted, with its double quotes doubled.
+//
+// Fields are valid UTF-8 (what is not becomes U+FFFD) without the characters
+// XML does not allow. A field that begins with "=", "+", "-", "@", a tab or a
+// carriage return gets a leading apostrophe, so that a spreadsheet opening
+// the file shows it as text instead of running it as a formula.
 #pragma once
 
 #include <filesystem>

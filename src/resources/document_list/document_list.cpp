@@ -12,7 +12,40 @@ const std::vector<std::string> export_columns = {
     "Taxpayer Last Name", "Taxpayer Email", "Spouse First Name",
     "Spouse Last Name",   "Spouse Email",   "Documents"};
 
+// "... and 1 more document", "... and 7 more documents".
+std::string more_documents_line(std::size_t count) {
+    return "... and " + with_thousands_separators(count) + " more document" +
+           (count == 1 ? "" : "s");
+}
+
+// The documents text cut after as many whole lines as fit before the closing
+// line; `kept` tells how many. Called for a text longer than
+// most_characters, so at least the last line goes.
+std::string cut_to_fit(const std::vector<std::string>& lines, std::size_t most_characters,
+                       std::size_t& kept) {
+    // characters_before[k]: the first k lines, each with its line feed.
+    std::vector<std::size_t> characters_before = {0};
+    for (const auto& line : lines) {
+        characters_before.push_back(characters_before.back() + character_count(line) + 1);
+    }
+    kept = lines.size() - 1;
+    while (kept > 0 &&
+           characters_before[kept] + character_count(more_documents_line(lines.size() - kept)) >
+               most_characters) {
+        --kept;
+    }
+    std::string cut;
+    for (std::size_t index = 0; index < kept; ++index) {
+        cut += lines[index] + "\n";
+    }
+    return cut + more_documents_line(lines.size() - kept);
+}
+
 }  // namespace
+
+std::string output_file_name(const std::string& file_path, const std::string& file_type) {
+    return file_path + (file_type == "csv" ? ".csv" : ".xlsx");
+}
 
 document_list::document_list() : documents_(export_columns) {}
 
@@ -54,6 +87,24 @@ void document_list::sort_by_documents_character_length() {
         [length_column](const table::row_type& left, const table::row_type& right) {
             return left[length_column].number() > right[length_column].number();
         });
+}
+
+std::vector<document_list::cut_documents> document_list::cut_documents_to_fit(
+    std::size_t most_characters) {
+    std::vector<cut_documents> cuts;
+    for (std::size_t row = 0; row < documents_.row_count(); ++row) {
+        cell& documents = documents_.at(row, "Documents");
+        const std::size_t characters = character_count(documents.text_form());
+        if (!documents.is_text() || characters <= most_characters) {
+            continue;
+        }
+        const std::vector<std::string> lines = split(documents.text(), "\n");
+        std::size_t kept = 0;
+        documents = cell(cut_to_fit(lines, most_characters, kept));
+        const cell& file_name = documents_.at(row, "File Name");
+        cuts.push_back({file_name.text_form(), lines.size(), characters, kept});
+    }
+    return cuts;
 }
 
 std::vector<std::pair<std::string, table>> document_list::create_dictionary_of_dataframes(

@@ -24,6 +24,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The output file of a base path and a file type: ".csv" for "csv", ".xlsx"
+// for any other type.
+std::string output_file_name(const std::string& file_path, const std::string& file_type);
+
 class document_list {
 public:
     // The nine export columns, no rows.
@@ -42,6 +46,19 @@ public:
     // Adds a last column "length" (Unicode characters of "Documents") and
     // orders the rows by it, longest first.
     void sort_by_documents_character_length();
+
+    // A documents text (one document per line) whose cell would hold more
+    // than most_characters: cut after the last whole line that fits with a
+    // last line "... and {n} more documents". What was cut is reported.
+    struct cut_documents {
+        std::string file_name;  // the row's "File Name" text
+        std::size_t documents = 0;
+        std::size_t characters = 0;
+        std::size_t kept = 0;
+    };
+    // Cuts every "Documents" text longer than most_characters so; returns
+    // one entry per cut cell, in row order.
+    std::vector<cut_documents> cut_documents_to_fit(std::size_t most_characters);
 
     // One table per distinct value of column (keyed by its text form), in
     // ascending order of the values (by code point); rows whose value is

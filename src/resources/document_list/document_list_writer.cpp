@@ -1,27 +1,56 @@
 // organizer_data_to_excel: the open test, the choice of table and the file
 // written as a whole.
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <system_error>
 
 #include "csv_writer.hpp"
 #include "document_list.hpp"
+#include "organizer_foundations/utf8_path.hpp"
+#include "output_error.hpp"
 #include "output_workbook.hpp"
 #include "replaced_file.hpp"
-#include "utf8_path.hpp"
 #include "workbook_reader.hpp"
 
 namespace sorvanta {
 namespace {
 
-// An existing target that cannot be opened for appending is held open by
-// another program (Excel holds its files so); a missing target passes.
-bool is_held_open(const std::filesystem::path& target) {
-    std::error_code ignored;
-    if (!std::filesystem::exists(target, ignored)) {
-        return false;
+// The open test. An existing target that cannot be opened for appending
+// because access to it is refused is held open by another program (Excel
+// holds its files so): the file-open text. Anything else that keeps the
+// target from being written is an output_error with the system's reason: a
+// directory or a device in its place (which is never opened: a FIFO would
+// block), a read-only file system, a full disk. A missing target passes.
+std::optional<std::string> open_test(const std::filesystem::path& target,
+                                     const std::string& target_name) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(target, error);
+    if (error || !std::filesystem::exists(status)) {
+        return std::nullopt;
     }
-    std::ofstream probe(target, std::ios::app | std::ios::binary);
-    return !probe.is_open();
+    if (std::filesystem::is_directory(status)) {
+        throw output_error(target_name, "cannot be written: it is a directory");
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        throw output_error(target_name, "cannot be written: it is not a regular file");
+    }
+#ifdef _WIN32
+    std::FILE* probe = _wfopen(target.c_str(), L"ab");
+#else
+    std::FILE* probe = std::fopen(target.c_str(), "ab");
+#endif
+    if (probe != nullptr) {
+        std::fclose(probe);
+        return std::nullopt;
+    }
+    const int error_number = errno;
+    if (error_number == EACCES || error_number == EPERM || error_number == EBUSY ||
+        error_number == ETXTBSY) {
+        return std::string(file_open_message);
+    }
+    throw output_error(target_name,
+                       "cannot be written: " + std::generic_category().message(error_number));
 }
 
 }  // namespace
@@ -30,10 +59,10 @@ std::optional<std::string> document_list::organizer_data_to_excel(
     const std::string& file_path, const table& override_table, bool index,
     const std::string& file_type, const std::string& extra_sheets, bool bold_labels) const {
     const bool csv = file_type == "csv";
-    const std::string target_name = file_path + (csv ? ".csv" : ".xlsx");
+    const std::string target_name = output_file_name(file_path, file_type);
     const std::filesystem::path target = path_from_utf8(target_name);
-    if (is_held_open(target)) {
-        return std::string(file_open_message);
+    if (auto refused = open_test(target, target_name)) {
+        return refused;
     }
     const bool has_override = override_table.row_count() > 0 && override_table.column_count() > 0;
     const table& rows = has_override ? override_table : documents_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <set>
 
 #include "organizer_foundations/text_utilities.hpp"
 #include "xlsx_writer.hpp"
@@ -11,6 +12,7 @@ namespace sorvanta {
 namespace {
 
 constexpr std::string_view document_list_sheet_name = "Document List";
+constexpr std::string_view documents_column_name = "Documents";
 
 const cell_style header_style{.header = true};
 
@@ -21,35 +23,41 @@ const cell_style header_style{.header = true};
 // Returns false when the cell keeps its plain value: Excel refuses a rich
 // text with an empty run, so a colon at either end leaves the cell as it is.
 bool write_labelled_cell(xlsx_sheet& sheet, std::uint32_t row, std::uint32_t column,
-                         const cell& value) {
+                         const cell& value, cell_style style) {
     const std::string text = value.text_form();
     const std::size_t colon = text.find(':');
     if (colon == std::string::npos) {
-        sheet.write_text(row, column, text);
+        sheet.write_text(row, column, text, style);
         return true;
     }
     if (colon == 0 || colon + 1 == text.size()) {
         return false;
     }
     sheet.write_rich_text(
-        row, column,
-        {{text.substr(0, colon), true}, {":", false}, {text.substr(colon + 1), false}});
+        row, column, {{text.substr(0, colon), true}, {":", false}, {text.substr(colon + 1), false}},
+        style);
     return true;
 }
 
 void write_table_cell(xlsx_sheet& sheet, std::uint32_t row, std::uint32_t column, const cell& value,
-                      bool bold_labels) {
-    if (value.is_absent()) {
-        return;
+                      bool bold_labels, cell_style style) {
+    if (value.is_absent() || (value.is_text() && value.text().empty())) {
+        return;  // an empty cell, even where the column wraps
     }
-    if (bold_labels && write_labelled_cell(sheet, row, column, value)) {
+    if (bold_labels && write_labelled_cell(sheet, row, column, value, style)) {
         return;
     }
     if (value.is_number()) {
-        sheet.write_number(row, column, static_cast<double>(value.number()));
+        sheet.write_number(row, column, static_cast<double>(value.number()), style);
     } else {
-        sheet.write_text(row, column, value.text());
+        sheet.write_text(row, column, value.text(), style);
     }
+}
+
+// The "Documents" cells hold one document per line: they wrap, so that the
+// lines stay inside their row instead of running over the rows below.
+cell_style data_style(const table& rows, std::size_t column) {
+    return {.wrap = rows.columns()[column] == documents_column_name};
 }
 
 void write_document_list_sheet(xlsx_workbook& workbook, const table& rows, bool index,
@@ -71,7 +79,8 @@ void write_document_list_sheet(xlsx_workbook& workbook, const table& rows, bool 
         }
         const auto& cells = rows.row(row_number);
         for (std::uint32_t column = 0; column < cells.size(); ++column) {
-            write_table_cell(sheet, sheet_row, first_column + column, cells[column], bold_labels);
+            write_table_cell(sheet, sheet_row, first_column + column, cells[column], bold_labels,
+                             data_style(rows, column));
         }
     }
     const auto widths = document_list_column_widths(rows);
@@ -188,10 +197,30 @@ void copy_sheet(xlsx_workbook& workbook, const workbook_sheet& source, const std
     }
 }
 
-// Excel compares sheet names without regard to letter case, so a copied
-// "document list" would clash with the list's own sheet as well.
-std::string output_sheet_name(const std::string& name) {
-    return to_ascii_lower(name) == to_ascii_lower(document_list_sheet_name) ? name + " (1)" : name;
+// The output names of the copied sheets: their own, except that a sheet
+// named like the list's own sheet takes the first "{its name} (n)" that no
+// sheet of the workbook bears. Excel compares sheet names without regard to
+// letter case, so a copied "document list" would clash as well.
+std::vector<std::string> output_sheet_names(const std::vector<workbook_sheet>& sheets) {
+    std::set<std::string> taken = {to_ascii_lower(document_list_sheet_name)};
+    for (const auto& sheet : sheets) {
+        taken.insert(to_ascii_lower(sheet.name));
+    }
+    std::vector<std::string> names;
+    for (const auto& sheet : sheets) {
+        if (to_ascii_lower(sheet.name) != to_ascii_lower(document_list_sheet_name)) {
+            names.push_back(sheet.name);
+            continue;
+        }
+        for (int number = 1;; ++number) {
+            std::string candidate = sheet.name + " (" + std::to_string(number) + ")";
+            if (taken.insert(to_ascii_lower(candidate)).second) {
+                names.push_back(std::move(candidate));
+                break;
+            }
+        }
+    }
+    return names;
 }
 
 }  // namespace
@@ -214,8 +243,10 @@ void write_document_list_workbook(const std::filesystem::path& file,
                                   bool bold_labels) {
     xlsx_workbook workbook(file, reported_name);
     write_document_list_sheet(workbook, rows, index, bold_labels);
-    for (const auto& source : extra_sheets) {
-        const std::string name = output_sheet_name(source.name);
+    const std::vector<std::string> names = output_sheet_names(extra_sheets);
+    for (std::size_t index = 0; index < extra_sheets.size(); ++index) {
+        const workbook_sheet& source = extra_sheets[index];
+        const std::string& name = names[index];
         if (source.cells.empty()) {
             std::cout << "Warning: Sheet '" << name << "' is empty and will be skipped."
                       << std::endl;

@@ -1,73 +1,231 @@
 #include "replaced_file.hpp"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <random>
-#include <string>
 #include <system_error>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+#include "organizer_foundations/utf8_path.hpp"
 #include "output_error.hpp"
-#include "utf8_path.hpp"
 
 namespace sorvanta {
 namespace {
 
-// Opens a new file for writing, failing when the name is taken, so two
-// writers can never share a temporary file.
-std::FILE* create_exclusively(const std::filesystem::path& path) {
+// ".{16 hex digits}.tmp"
+constexpr std::size_t temporary_suffix_length = 21;
+
+std::string system_reason(int error_number) {
+    return std::generic_category().message(error_number);
+}
+
 #ifdef _WIN32
+constexpr const char* name_length_unit = "characters";
+#else
+constexpr const char* name_length_unit = "bytes";
+#endif
+
+// The longest file name the target's folder takes, in the units of the
+// platform's own names.
+std::size_t longest_file_name(const std::filesystem::path& target) {
+    constexpr std::size_t usual_limit = 255;
+#ifndef _WIN32
+    const std::filesystem::path folder =
+        target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (limit > 0) {
+        return static_cast<std::size_t>(limit);
+    }
+#endif
+    (void)target;
+    return usual_limit;
+}
+
+// The target's name, cut at a character boundary so that the temporary
+// suffix still fits; the same for every writer of the target.
+std::string temporary_stem(const std::filesystem::path& target) {
+    std::string stem = utf8_from_path(target.filename());
+    const std::size_t longest = longest_file_name(target);
+    const std::size_t room =
+        longest > temporary_suffix_length ? longest - temporary_suffix_length : 1;
+    if (stem.size() > room) {
+        std::size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        stem.resize(cut);
+    }
+    return stem;
+}
+
+bool is_temporary_name_of(std::string_view name, std::string_view stem) {
+    if (name.size() != stem.size() + temporary_suffix_length || !name.starts_with(stem) ||
+        !name.ends_with(".tmp") || name[stem.size()] != '.') {
+        return false;
+    }
+    const std::string_view digits = name.substr(stem.size() + 1, 16);
+    return digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// A new file opened for writing, failing when the name is taken, so two
+// writers never share a temporary file; locked against removal by another
+// writer's cleanup. nullptr with errno set on failure.
+std::FILE* create_locked(const std::filesystem::path& path) {
+#ifdef _WIN32
+    // An open file cannot be removed on Windows: holding it is the lock.
     return _wfopen(path.c_str(), L"wbx");
 #else
-    return std::fopen(path.c_str(), "wbx");
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    flock(descriptor, LOCK_EX | LOCK_NB);
+    std::FILE* file = fdopen(descriptor, "wb");
+    if (file == nullptr) {
+        const int error_number = errno;
+        close(descriptor);
+        unlink(path.c_str());
+        errno = error_number;
+    }
+    return file;
 #endif
 }
 
-std::filesystem::path candidate_name(const std::filesystem::path& target, std::mt19937_64& random) {
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(random()));
-    std::filesystem::path name = target;
-    name += suffix;
-    return name;
+// Removes a temporary file that no writer holds. A writer holds its file
+// locked until it is renamed or removed, so a file whose lock can be taken
+// was left by a writer that is gone.
+void remove_if_abandoned(const std::filesystem::path& path) {
+#ifdef _WIN32
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);  // refused while a writer holds it open
+#else
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0) {
+        return;
+    }
+    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+        unlink(path.c_str());
+    }
+    close(descriptor);
+#endif
+}
+
+// Pushes the file's content to the disk, where a full disk or a failing
+// device shows at the latest. Returns the error number, 0 on success.
+int store_durably(std::FILE* file) {
+    if (std::fflush(file) != 0) {
+        return errno;
+    }
+#ifdef _WIN32
+    return _commit(_fileno(file)) == 0 ? 0 : errno;
+#else
+    return fsync(fileno(file)) == 0 ? 0 : errno;
+#endif
 }
 
 }  // namespace
 
+std::optional<std::string> file_name_problem(const std::filesystem::path& target) {
+    const auto name = target.filename().native();
+    for (const auto character : name) {
+        if (static_cast<unsigned long>(character) < 0x20) {
+            return std::string("a file name cannot hold a line feed or another control character");
+        }
+    }
+    const std::size_t longest = longest_file_name(target);
+    if (name.size() > longest) {
+        return "the file name is too long: " + std::to_string(name.size()) + " " +
+               name_length_unit + ", where the file system allows " + std::to_string(longest);
+    }
+    return std::nullopt;
+}
+
 replaced_file::replaced_file(std::filesystem::path target) : target_(std::move(target)) {
+    if (const auto problem = file_name_problem(target_)) {
+        throw output_error(utf8_from_path(target_), *problem);
+    }
+    const std::string stem = temporary_stem(target_);
     std::random_device seed;
     std::mt19937_64 random(seed());
     constexpr int attempts = 100;
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        auto candidate = candidate_name(target_, random);
-        std::FILE* file = create_exclusively(candidate);
-        if (file != nullptr) {
-            std::fclose(file);
+        char suffix[temporary_suffix_length + 1];
+        std::snprintf(suffix, sizeof suffix, ".%016llx.tmp",
+                      static_cast<unsigned long long>(random()));
+        std::filesystem::path candidate = target_.parent_path() / path_from_utf8(stem + suffix);
+        temporary_file_ = create_locked(candidate);
+        if (temporary_file_ != nullptr) {
             temporary_path_ = std::move(candidate);
             return;
         }
         if (errno != EEXIST) {
-            throw output_error(
-                utf8_from_path(target_),
-                std::string("cannot create a file in its folder: ") + std::strerror(errno));
+            throw output_error(utf8_from_path(target_),
+                               "cannot create a file in its folder: " + system_reason(errno));
         }
     }
     throw output_error(utf8_from_path(target_), "cannot find a free temporary file name beside it");
 }
 
 replaced_file::~replaced_file() {
+    if (temporary_file_ != nullptr) {
+        std::fclose(temporary_file_);
+    }
     if (!committed_) {
         std::error_code ignored;
         std::filesystem::remove(temporary_path_, ignored);
     }
 }
 
+void replaced_file::write(std::string_view content) {
+    errno = 0;
+    if (std::fwrite(content.data(), 1, content.size(), temporary_file_) != content.size() ||
+        std::fflush(temporary_file_) != 0) {
+        throw output_error(utf8_from_path(target_),
+                           "cannot be written: " + system_reason(errno != 0 ? errno : EIO));
+    }
+}
+
 void replaced_file::commit() {
+    if (const int error_number = store_durably(temporary_file_)) {
+        throw output_error(utf8_from_path(target_),
+                           "cannot be written: " + system_reason(error_number));
+    }
+#ifdef _WIN32
+    // Windows renames no file that is open.
+    std::fclose(temporary_file_);
+    temporary_file_ = nullptr;
+#endif
     std::error_code error;
     std::filesystem::rename(temporary_path_, target_, error);
     if (error) {
         throw output_error(utf8_from_path(target_), "cannot be replaced: " + error.message());
     }
     committed_ = true;
+    if (temporary_file_ != nullptr) {
+        // Unlocked only now that the file carries the target's name.
+        std::fclose(temporary_file_);
+        temporary_file_ = nullptr;
+    }
+    remove_leftovers();
+}
+
+void replaced_file::remove_leftovers() const {
+    const std::string stem = temporary_stem(target_);
+    const std::filesystem::path folder =
+        target_.parent_path().empty() ? std::filesystem::path(".") : target_.parent_path();
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (is_temporary_name_of(utf8_from_path(entry->path().filename()), stem)) {
+            remove_if_abandoned(entry->path());
+        }
+    }
 }
 
 }  // namespace sorvanta

@@ -3,16 +3,33 @@
 // and only commit() puts it in the target's place. Until then an existing
 // target is untouched; a replaced_file dropped without commit() removes its
 // temporary file.
+//
+// The temporary file is named "{target name}.{16 hex digits}.tmp", the
+// target name cut short when the whole would be too long for the folder, and
+// it is locked while it is written. A temporary file of the same target that
+// no writer holds (left by a run that was killed) is removed by the next
+// commit.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace sorvanta {
+
+// Why no file can be created under target's name, or nullopt when the name
+// is fine: a name that holds a line feed (or another control character), or
+// one longer than the folder's file system allows.
+std::optional<std::string> file_name_problem(const std::filesystem::path& target);
 
 class replaced_file {
 public:
     // Creates an empty temporary file beside target, under a fresh name.
-    // Throws output_error naming the target when the folder cannot take it.
+    // Throws output_error naming the target when its name cannot be used
+    // (file_name_problem) or the folder cannot take the file, with the
+    // system's reason.
     explicit replaced_file(std::filesystem::path target);
     ~replaced_file();
 
@@ -22,14 +39,25 @@ public:
     const std::filesystem::path& temporary_path() const { return temporary_path_; }
     const std::filesystem::path& target() const { return target_; }
 
-    // Renames the temporary file over the target (replacing an existing
-    // file). Throws output_error when the rename is refused; the temporary
-    // file is then removed by the destructor.
+    // Writes content to the temporary file (for writers that do not open it
+    // themselves). Throws output_error with the system's reason, such as a
+    // full disk.
+    void write(std::string_view content);
+
+    // Makes the temporary file's content durable, renames it over the target
+    // (replacing an existing file) and removes leftover temporary files of
+    // the target. Throws output_error with the system's reason when the
+    // content cannot be stored or the rename is refused; the temporary file
+    // is then removed by the destructor.
     void commit();
 
 private:
+    void remove_leftovers() const;
+
     std::filesystem::path target_;
     std::filesystem::path temporary_path_;
+    // Held open, and locked, until the temporary file is renamed or removed.
+    std::FILE* temporary_file_ = nullptr;
     bool committed_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <map>
@@ -13,7 +14,7 @@
 #include "cell_references.hpp"
 #include "organizer_foundations/input_error.hpp"
 #include "organizer_foundations/text_utilities.hpp"
-#include "utf8_path.hpp"
+#include "organizer_foundations/utf8_path.hpp"
 
 namespace sorvanta {
 namespace {
@@ -35,9 +36,17 @@ std::string zip_error_text(int code) {
     return text;
 }
 
+// "64 MiB", or the bytes when they are no whole number of mebibytes.
+std::string size_text(std::size_t bytes) {
+    constexpr std::size_t mebibyte = 1024 * 1024;
+    return bytes % mebibyte == 0 ? std::to_string(bytes / mebibyte) + " MiB"
+                                 : with_thousands_separators(bytes) + " bytes";
+}
+
 class zip_package {
 public:
-    explicit zip_package(const std::string& path) : path_(path) {
+    zip_package(const std::string& path, const workbook_limits& limits)
+        : path_(path), limits_(limits) {
         if (!std::filesystem::exists(path_from_utf8(path))) {
             throw input_error(path, "the workbook does not exist");
         }
@@ -58,10 +67,19 @@ public:
 
     // The part's bytes; nullopt when the package has no such part. Part
     // names compare without regard to letter case, as the format wants.
-    std::optional<std::string> read(const std::string& part) const {
+    // `what` names the part in messages ("part xl/sharedStrings.xml"). Throws
+    // input_error for a part that inflates past the bounds above, whatever
+    // size the archive states for it.
+    std::optional<std::string> read(const std::string& part, const std::string& what) const {
         const zip_int64_t index = zip_name_locate(archive_.get(), part.c_str(), ZIP_FL_NOCASE);
         if (index < 0) {
             return std::nullopt;
+        }
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive_.get(), static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
+            (stat.valid & ZIP_STAT_SIZE) != 0) {
+            check_inflated(what, stat.size);
         }
         std::unique_ptr<zip_file_t, zip_file_closer> file(
             zip_fopen_index(archive_.get(), static_cast<zip_uint64_t>(index), 0));
@@ -76,20 +94,38 @@ public:
                 fail_reading(part, zip_file_strerror(file.get()));
             }
             if (count == 0) {
+                inflated_ += content.size();
                 return content;
             }
             content.append(buffer, static_cast<std::size_t>(count));
+            check_inflated(what, content.size());
         }
     }
 
 private:
+    void check_inflated(const std::string& what, std::uint64_t part_bytes) const {
+        if (part_bytes > limits_.part_bytes) {
+            throw input_error(path_, what + " inflates to more than " +
+                                         size_text(limits_.part_bytes) +
+                                         ", more than extra sheets may take");
+        }
+        if (inflated_ + part_bytes > limits_.workbook_bytes) {
+            throw input_error(path_, "the workbook inflates to more than " +
+                                         size_text(limits_.workbook_bytes) +
+                                         ", more than extra sheets may take (at " + what + ")");
+        }
+    }
+
     [[noreturn]] void fail_reading(const std::string& part, const char* reason) const {
         throw input_error(path_, "part " + part + " of the workbook cannot be read (" +
                                      std::string(reason) + ")");
     }
 
     std::string path_;
+    workbook_limits limits_;
     std::unique_ptr<zip_t, zip_closer> archive_;
+    // The bytes of the parts read so far.
+    mutable std::uint64_t inflated_ = 0;
 };
 
 // ---------------------------------------------------------------- XML parts
@@ -134,7 +170,10 @@ std::string_view relationship_id(pugi::xml_node node) {
 
 class workbook_parts {
 public:
-    explicit workbook_parts(const std::string& path) : package_(path) {}
+    workbook_parts(const std::string& path, const workbook_limits& limits)
+        : package_(path, limits), limits_(limits) {}
+
+    const workbook_limits& limits() const { return limits_; }
 
     const std::string& path() const { return package_.path(); }
 
@@ -142,9 +181,11 @@ public:
 
     // The part parsed as XML; an empty document when the part is missing.
     // Texts that are only white space are kept (a cell may hold a blank).
-    std::unique_ptr<pugi::xml_document> xml(const std::string& part) const {
+    // `what` names the part in messages; by default "part {part}".
+    std::unique_ptr<pugi::xml_document> xml(const std::string& part,
+                                            const std::string& what = "") const {
         auto document = std::make_unique<pugi::xml_document>();
-        const auto content = package_.read(part);
+        const auto content = package_.read(part, what.empty() ? "part " + part : what);
         if (!content) {
             return document;
         }
@@ -158,6 +199,7 @@ public:
 
 private:
     zip_package package_;
+    workbook_limits limits_;
 };
 
 // ----------------------------------------------------------- relationships
@@ -305,6 +347,135 @@ std::vector<bool> read_date_styles(const workbook_parts& parts,
     return date_styles;
 }
 
+// -------------------------------------------------------------------- dates
+
+constexpr unsigned excel_last_row = 1'048'576;
+constexpr unsigned excel_last_column = 16'384;
+
+// Days from 1970-01-01 to the given day of the proleptic Gregorian calendar.
+long days_from_civil(long year, unsigned month, unsigned day) {
+    year -= month <= 2 ? 1 : 0;
+    const long era = (year >= 0 ? year : year - 399) / 400;
+    const auto year_of_era = static_cast<unsigned>(year - era * 400);
+    const unsigned day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const unsigned day_of_era =
+        year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+    return era * 146097 + static_cast<long>(day_of_era) - 719468;
+}
+
+unsigned days_in_month(long year, unsigned month) {
+    static constexpr unsigned days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+// Reads `digits` decimal digits at position and moves past them.
+std::optional<unsigned> digits_at(std::string_view text, std::size_t& position,
+                                  std::size_t digits) {
+    unsigned value = 0;
+    if (position + digits > text.size()) {
+        return std::nullopt;
+    }
+    const char* first = text.data() + position;
+    const auto [end, error] = std::from_chars(first, first + digits, value);
+    if (error != std::errc() || end != first + digits) {
+        return std::nullopt;
+    }
+    position += digits;
+    return value;
+}
+
+bool skip(std::string_view text, std::size_t& position, char expected) {
+    if (position < text.size() && text[position] == expected) {
+        ++position;
+        return true;
+    }
+    return false;
+}
+
+// "HH:MM[:SS[.fraction]]" at position, as a fraction of a day.
+std::optional<double> time_of_day_at(std::string_view text, std::size_t& position) {
+    const auto hours = digits_at(text, position, 2);
+    const bool colon = skip(text, position, ':');
+    const auto minutes = digits_at(text, position, 2);
+    if (!hours || !colon || !minutes || *hours > 23 || *minutes > 59) {
+        return std::nullopt;
+    }
+    double seconds = 0;
+    if (skip(text, position, ':')) {
+        const std::size_t start = position;
+        while (
+            position < text.size() &&
+            (std::isdigit(static_cast<unsigned char>(text[position])) || text[position] == '.')) {
+            ++position;
+        }
+        const auto [end, error] =
+            std::from_chars(text.data() + start, text.data() + position, seconds);
+        if (error != std::errc() || end != text.data() + position || position - start < 2 ||
+            seconds >= 60) {
+            return std::nullopt;
+        }
+    }
+    return (*hours * 3600.0 + *minutes * 60.0 + seconds) / 86400.0;
+}
+
+}  // namespace
+
+std::optional<double> serial_of_iso_date(std::string_view text) {
+    std::size_t position = 0;
+    double serial = 0;
+    const bool has_date = text.size() >= 10 && text[4] == '-';
+    if (has_date) {
+        const auto year = digits_at(text, position, 4);
+        const bool dash = skip(text, position, '-');
+        const auto month = digits_at(text, position, 2);
+        const bool second_dash = skip(text, position, '-');
+        const auto day = digits_at(text, position, 2);
+        if (!year || !dash || !month || !second_dash || !day || *year < 1900 || *month < 1 ||
+            *month > 12 || *day < 1 || *day > days_in_month(*year, *month)) {
+            return std::nullopt;
+        }
+        // Excel counts days from 1899-12-30, and counts a 29 February 1900
+        // that never was, so its days before March 1900 are one less.
+        serial = static_cast<double>(days_from_civil(*year, *month, *day) -
+                                     days_from_civil(1899, 12, 30));
+        if (*year == 1900 && *month <= 2) {
+            serial -= 1;
+        }
+        if (position == text.size()) {
+            return serial;
+        }
+        if (!skip(text, position, 'T')) {
+            return std::nullopt;
+        }
+    } else {
+        skip(text, position, 'T');
+    }
+    const auto time = time_of_day_at(text, position);
+    skip(text, position, 'Z');
+    if (!time || position != text.size()) {
+        return std::nullopt;
+    }
+    return serial + *time;
+}
+
+namespace {
+
+bool is_whole_number(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Letters, then digits: a cell name, though perhaps beyond the sheet.
+bool looks_like_cell_name(std::string_view name) {
+    const std::size_t digits = name.find_first_of("0123456789");
+    if (digits == 0 || digits == std::string_view::npos) {
+        return false;
+    }
+    return std::all_of(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(digits),
+                       [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }) &&
+           is_whole_number(name.substr(digits));
+}
+
 // -------------------------------------------------------------------- cells
 
 struct shared_formula {
@@ -314,22 +485,29 @@ struct shared_formula {
 
 class sheet_reader {
 public:
+    // cells_read: the cells of the workbook read so far, this sheet's added.
     sheet_reader(const workbook_parts& parts, const std::string& sheet_name,
                  const std::vector<std::string>& shared_strings,
-                 const std::vector<bool>& date_styles, bool date_1904)
+                 const std::vector<bool>& date_styles, bool date_1904, std::size_t& cells_read)
         : parts_(parts),
           sheet_name_(sheet_name),
           shared_strings_(shared_strings),
           date_styles_(date_styles),
-          date_1904_(date_1904) {}
+          date_1904_(date_1904),
+          cells_read_(cells_read) {}
 
     std::vector<sheet_cell> cells(const pugi::xml_node& worksheet) {
         std::vector<sheet_cell> cells;
         std::uint32_t next_row = 0;
         for_each_child_named(child_named(worksheet, "sheetData"), "row", [&](pugi::xml_node row) {
-            const unsigned row_number = row.attribute("r").as_uint(next_row + 1);
-            if (row_number == 0 || row_number > 1'048'576) {
-                fail("row \"" + std::string(row.attribute("r").value()) + "\" is not a row number");
+            const pugi::xml_attribute number = row.attribute("r");
+            const unsigned row_number = number.as_uint(next_row + 1);
+            if (row_number == 0 || (number && !is_whole_number(number.value()))) {
+                fail("row \"" + std::string(number.value()) + "\" is not a row number");
+            }
+            if (row_number > excel_last_row) {
+                fail("row " + std::to_string(row_number) + " lies beyond Excel's last row (" +
+                     with_thousands_separators(excel_last_row) + ")");
             }
             const std::uint32_t row_index = row_number - 1;
             std::uint32_t next_column = 0;
@@ -337,6 +515,7 @@ public:
                 const cell_position position = position_of(node, row_index, next_column);
                 next_column = position.column + 1;
                 if (auto cell = read_cell(node, position)) {
+                    count_cell();
                     cells.push_back(std::move(*cell));
                 }
             });
@@ -353,13 +532,30 @@ private:
         parts_.fail("sheet \"" + sheet_name_ + "\": " + problem);
     }
 
+    void count_cell() {
+        if (++cells_read_ > parts_.limits().cells) {
+            fail("the workbook holds more than " +
+                 with_thousands_separators(parts_.limits().cells) +
+                 " cells, more than extra sheets may take");
+        }
+    }
+
     cell_position position_of(pugi::xml_node node, std::uint32_t row, std::uint32_t column) const {
         const pugi::xml_attribute name = node.attribute("r");
         if (!name) {
+            if (column >= excel_last_column) {
+                fail("row " + std::to_string(row + 1) + " has a cell beyond Excel's last column (" +
+                     with_thousands_separators(excel_last_column) + " columns)");
+            }
             return {row, column};
         }
         const auto position = parse_cell_name(name.value());
         if (!position) {
+            if (looks_like_cell_name(name.value())) {
+                fail("cell " + std::string(name.value()) + " lies beyond Excel's last row (" +
+                     with_thousands_separators(excel_last_row) + ") or column (" +
+                     with_thousands_separators(excel_last_column) + " columns)");
+            }
             fail("\"" + std::string(name.value()) + "\" is not a cell name");
         }
         return *position;
@@ -408,11 +604,23 @@ private:
             return std::nullopt;
         }
         const std::string_view text = value.child_value();
+        if (type == "str") {
+            return decode_escaped_characters(text);
+        }
+        if (text.empty()) {
+            // A formula whose result was never calculated ("<v></v>", as
+            // openpyxl and pandas write it) has no cached value.
+            return std::nullopt;
+        }
         if (type == "s") {
             return shared_string(text, position);
         }
-        if (type == "str" || type == "d") {
-            return decode_escaped_characters(text);
+        if (type == "d") {
+            const std::string date_text = decode_escaped_characters(text);
+            if (const auto serial = serial_of_iso_date(date_text)) {
+                return date_value{*serial};
+            }
+            return date_text;  // no date Excel can show: kept as the text it is
         }
         if (type == "b") {
             return text == "1" || text == "true";
@@ -477,6 +685,7 @@ private:
     const std::vector<std::string>& shared_strings_;
     const std::vector<bool>& date_styles_;
     bool date_1904_;
+    std::size_t& cells_read_;
     std::map<std::string, shared_formula> shared_formulas_;
 };
 
@@ -554,8 +763,8 @@ std::string decode_escaped_characters(std::string_view text) {
     return decoded;
 }
 
-std::vector<workbook_sheet> read_workbook(const std::string& path) {
-    const workbook_parts parts(path);
+std::vector<workbook_sheet> read_workbook(const std::string& path, const workbook_limits& limits) {
+    const workbook_parts parts(path, limits);
     const auto package_links = read_relationships(parts, "");
     const std::string workbook_part =
         target_of_type(package_links, "officeDocument").value_or("xl/workbook.xml");
@@ -571,6 +780,7 @@ std::vector<workbook_sheet> read_workbook(const std::string& path) {
     const bool date_1904 = is_true(child_named(workbook, "workbookPr").attribute("date1904"));
 
     std::vector<workbook_sheet> sheets;
+    std::size_t cells_read = 0;
     for_each_child_named(child_named(workbook, "sheets"), "sheet", [&](pugi::xml_node node) {
         workbook_sheet sheet;
         sheet.name = node.attribute("name").value();
@@ -583,13 +793,14 @@ std::vector<workbook_sheet> read_workbook(const std::string& path) {
             sheets.push_back(std::move(sheet));
             return;
         }
-        const auto sheet_document = parts.xml(link->second.target);
+        const auto sheet_document = parts.xml(
+            link->second.target, "sheet \"" + sheet.name + "\" (part " + link->second.target + ")");
         const pugi::xml_node worksheet = sheet_document->document_element();
         if (local_name(worksheet.name()) != "worksheet") {
             parts.fail("sheet \"" + sheet.name + "\": part " + link->second.target +
                        " is missing or is not a worksheet");
         }
-        sheet_reader reader(parts, sheet.name, shared_strings, date_styles, date_1904);
+        sheet_reader reader(parts, sheet.name, shared_strings, date_styles, date_1904, cells_read);
         sheet.cells = reader.cells(worksheet);
         sheets.push_back(std::move(sheet));
     });

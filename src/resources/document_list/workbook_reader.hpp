@@ -4,9 +4,11 @@
 // results. Formats, widths and merged cells are not read.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -57,15 +59,38 @@ struct workbook_sheet {
     std::uint32_t used_columns() const;
 };
 
+// What a workbook of extra sheets may take. A zip archive of a few kilobytes
+// can inflate to gigabytes; these bounds keep such a file, or a workbook far
+// beyond what extra sheets are for, from exhausting memory.
+struct workbook_limits {
+    // Inflated bytes of one part (a sheet, the shared strings, ...).
+    std::size_t part_bytes = std::size_t{32} * 1024 * 1024;
+    // Inflated bytes of all parts read, together.
+    std::size_t workbook_bytes = std::size_t{128} * 1024 * 1024;
+    // Cells that hold a value or a formula, in all sheets together.
+    std::size_t cells = 2'000'000;
+};
+
 // The sheets of the workbook at path (UTF-8), in workbook order. Throws
 // input_error naming the file and the problem when it cannot be read as an
 // xlsx workbook: a missing file, an .xls file, a broken zip archive, a
-// missing or malformed part.
-std::vector<workbook_sheet> read_workbook(const std::string& path);
+// missing or malformed part; and, naming the sheet where there is one, when
+// it is beyond the limits or has a row or column beyond Excel's sheet
+// (1,048,576 rows, 16,384 columns). A part is refused as soon as it inflates
+// past its bound, whatever size the archive states for it.
+std::vector<workbook_sheet> read_workbook(const std::string& path,
+                                          const workbook_limits& limits = {});
 
 // Whether a number format code shows dates or times: a d, m, y, h or s
 // outside quoted texts, brackets and escaped characters.
 bool is_date_format_code(std::string_view code);
+
+// The day number (see date_value) of an ISO 8601 date, date and time or
+// time of day as a "t=\"d\"" cell stores it: "2024-04-15",
+// "2024-04-15T13:30:00", "13:30:00.5" (a fraction of a day), a trailing "Z"
+// allowed. nullopt for any other text and for dates before 1900, which Excel
+// cannot show.
+std::optional<double> serial_of_iso_date(std::string_view text);
 
 // Replaces the _xHHHH_ escapes of xlsx texts by the characters they stand
 // for ("_x000D_" is a carriage return, "_x005F_" an underscore).

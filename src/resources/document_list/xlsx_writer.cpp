@@ -3,12 +3,19 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <system_error>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "cell_references.hpp"
+#include "organizer_foundations/logging.hpp"
 #include "organizer_foundations/text_utilities.hpp"
+#include "organizer_foundations/utf8_path.hpp"
 #include "output_error.hpp"
-#include "utf8_path.hpp"
 
 namespace sorvanta {
 namespace {
@@ -27,46 +34,135 @@ const char* number_format_code(number_display display) {
     return nullptr;
 }
 
-bool is_hex_digit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+bool is_hex_digit(char32_t c) {
+    return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'f') || (c >= U'A' && c <= U'F');
 }
 
-// A text as the file stores it. XML allows no control characters but tab
-// and line feed, and a raw carriage return reads back as a line feed, so
-// these are written as "_xHHHH_" escapes (libxlsxwriter escapes plain
-// strings itself, but not rich text or formula results). A text that holds
-// such an escape literally gets its underscore escaped ("_x005F_") so that
-// it reads back unchanged.
+// Whether an "_xHHHH_" escape starts at position.
+bool escape_starts_at(const std::u32string& characters, std::size_t position) {
+    return position + 7 <= characters.size() && characters[position] == U'_' &&
+           characters[position + 1] == U'x' && characters[position + 6] == U'_' &&
+           std::all_of(characters.begin() + static_cast<std::ptrdiff_t>(position) + 2,
+                       characters.begin() + static_cast<std::ptrdiff_t>(position) + 6,
+                       is_hex_digit);
+}
+
+// A text as the file stores it: valid UTF-8 (what is not becomes U+FFFD),
+// with the characters XML does not allow (control characters but tab and
+// line feed, U+FFFE, U+FFFF) written as "_xHHHH_" escapes, which Excel reads
+// back as the characters. A raw carriage return reads back as a line feed, so
+// it is escaped as well. libxlsxwriter escapes plain strings itself, but not
+// rich text or formula results. A text that holds such an escape literally
+// gets its underscore escaped ("_x005F_") so that it reads back unchanged.
 std::string stored_text(std::string_view text) {
+    const std::u32string characters = to_code_points(valid_utf8(text));
     std::string stored;
-    for (std::size_t position = 0; position < text.size(); ++position) {
-        const char c = text[position];
-        const std::string_view rest = text.substr(position);
-        if (rest.size() >= 7 && rest.starts_with("_x") && rest[6] == '_' &&
-            std::all_of(rest.begin() + 2, rest.begin() + 6, is_hex_digit)) {
+    for (std::size_t position = 0; position < characters.size(); ++position) {
+        const char32_t c = characters[position];
+        if (escape_starts_at(characters, position)) {
             stored += "_x005F_";
-        } else if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') {
+        } else if (!is_xml_character(c) || c == U'\r') {
             char escape[8];
             std::snprintf(escape, sizeof escape, "_x%04X_", static_cast<unsigned>(c));
             stored += escape;
         } else {
-            stored.push_back(c);
+            append_utf8(stored, c);
         }
     }
     return stored;
 }
 
-std::string with_thousands_separators(std::uint64_t number) {
-    const std::string digits = std::to_string(number);
-    std::string grouped;
-    for (std::size_t position = 0; position < digits.size(); ++position) {
-        if (position > 0 && (digits.size() - position) % 3 == 0) {
-            grouped.push_back(',');
+// A formula or a sheet name as the file can hold it: valid UTF-8 without the
+// characters XML does not allow, which have no meaning there.
+std::string xml_characters_only(std::string_view text) {
+    std::string kept;
+    for (const char32_t c : to_code_points(valid_utf8(text))) {
+        if (is_xml_character(c)) {
+            append_utf8(kept, c);
         }
-        grouped.push_back(digits[position]);
     }
-    return grouped;
+    return kept;
 }
+
+// libxlsxwriter prints its failures on standard error ("[ERROR][...]")
+// besides returning them; the caller reports them as one message of ours.
+const logging::logger& library_log() {
+    static const logging::logger log("xlsxwriter");
+    return log;
+}
+
+// Standard error goes to a buffer while the workbook is written. The
+// library's own lines then go to the debug log, anything else (what another
+// thread wrote meanwhile) back to standard error. Without a buffer (or on
+// Windows, where the window program has no console) nothing is redirected.
+class library_messages {
+public:
+    library_messages() {
+#ifndef _WIN32
+        buffer_ = std::tmpfile();
+        if (buffer_ == nullptr) {
+            return;
+        }
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        if (saved_ < 0 || dup2(fileno(buffer_), STDERR_FILENO) < 0) {
+            restore();
+        }
+#endif
+    }
+    ~library_messages() {
+        pass_on();
+    }
+    library_messages(const library_messages&) = delete;
+    library_messages& operator=(const library_messages&) = delete;
+
+    // Ends the redirection and hands on what was written meanwhile.
+    void pass_on() {
+#ifndef _WIN32
+        if (saved_ < 0) {
+            restore();
+            return;
+        }
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        std::string written;
+        std::rewind(buffer_);
+        char chunk[4096];
+        for (std::size_t count; (count = std::fread(chunk, 1, sizeof chunk, buffer_)) > 0;) {
+            written.append(chunk, count);
+        }
+        restore();
+        std::string others;
+        for (const std::string& line : split(written, "\n")) {
+            if (line.starts_with("[ERROR]") || line.starts_with("[WARNING]")) {
+                library_log().debug(line);
+            } else if (!line.empty()) {
+                others += line + "\n";
+            }
+        }
+        if (!others.empty()) {
+            std::fputs(others.c_str(), stderr);
+        }
+#endif
+    }
+
+private:
+#ifndef _WIN32
+    void restore() {
+        if (saved_ >= 0) {
+            close(saved_);
+            saved_ = -1;
+        }
+        if (buffer_ != nullptr) {
+            std::fclose(buffer_);
+            buffer_ = nullptr;
+        }
+    }
+
+    std::FILE* buffer_ = nullptr;
+    int saved_ = -1;
+#endif
+};
 
 }  // namespace
 
@@ -109,6 +205,19 @@ void xlsx_sheet::check_text_length(std::uint32_t row, std::uint32_t column,
     }
 }
 
+std::string xlsx_sheet::stored_formula(std::uint32_t row, std::uint32_t column,
+                                       std::string_view formula) const {
+    std::string stored = xml_characters_only(formula);
+    const std::size_t characters = character_count(stored);
+    if (characters > excel_max_formula_characters) {
+        fail_at(row, column,
+                "the formula has " + with_thousands_separators(characters) +
+                    " characters; Excel allows at most " +
+                    with_thousands_separators(excel_max_formula_characters));
+    }
+    return stored;
+}
+
 void xlsx_sheet::check_write(int result, std::uint32_t row, std::uint32_t column) const {
     if (result != LXW_NO_ERROR) {
         fail_at(row, column, lxw_strerror(static_cast<lxw_error>(result)));
@@ -146,9 +255,10 @@ void xlsx_sheet::write_blank(std::uint32_t row, std::uint32_t column, cell_style
                 column);
 }
 
-void xlsx_sheet::write_formula(std::uint32_t row, std::uint32_t column, const std::string& formula,
+void xlsx_sheet::write_formula(std::uint32_t row, std::uint32_t column, const std::string& text,
                                cell_style style, const formula_result& cached) {
     check_position(row, column);
+    const std::string formula = stored_formula(row, column, text);
     lxw_format* format = workbook_->format_for(style);
     lxw_error result = LXW_NO_ERROR;
     if (const auto* number = std::get_if<double>(&cached)) {
@@ -165,9 +275,10 @@ void xlsx_sheet::write_formula(std::uint32_t row, std::uint32_t column, const st
 
 void xlsx_sheet::write_array_formula(std::uint32_t first_row, std::uint32_t first_column,
                                      std::uint32_t last_row, std::uint32_t last_column,
-                                     const std::string& formula, cell_style style, double cached) {
+                                     const std::string& text, cell_style style, double cached) {
     check_position(first_row, first_column);
     check_position(last_row, last_column);
+    const std::string formula = stored_formula(first_row, first_column, text);
     check_write(
         worksheet_write_array_formula_num(sheet_, first_row, first_column, last_row, last_column,
                                           formula.c_str(), workbook_->format_for(style), cached),
@@ -175,7 +286,7 @@ void xlsx_sheet::write_array_formula(std::uint32_t first_row, std::uint32_t firs
 }
 
 void xlsx_sheet::write_rich_text(std::uint32_t row, std::uint32_t column,
-                                 const std::vector<rich_run>& runs) {
+                                 const std::vector<rich_run>& runs, cell_style style) {
     check_position(row, column);
     std::string whole;
     for (const auto& run : runs) {
@@ -197,8 +308,9 @@ void xlsx_sheet::write_rich_text(std::uint32_t row, std::uint32_t column,
         pointers.push_back(&tuple);
     }
     pointers.push_back(nullptr);
-    check_write(worksheet_write_rich_string(sheet_, row, column, pointers.data(), nullptr), row,
-                column);
+    check_write(worksheet_write_rich_string(sheet_, row, column, pointers.data(),
+                                            workbook_->format_for(style)),
+                row, column);
 }
 
 void xlsx_sheet::set_column_width(std::uint32_t column, double width) {
@@ -233,7 +345,8 @@ xlsx_workbook::~xlsx_workbook() {
     }
 }
 
-xlsx_sheet xlsx_workbook::add_sheet(const std::string& name) {
+xlsx_sheet xlsx_workbook::add_sheet(const std::string& requested_name) {
+    const std::string name = xml_characters_only(requested_name);
     const lxw_error validity = workbook_validate_sheet_name(workbook_, name.c_str());
     if (validity != LXW_NO_ERROR) {
         throw output_error(reported_name_, "sheet \"" + name + "\": " + lxw_strerror(validity));
@@ -248,10 +361,17 @@ xlsx_sheet xlsx_workbook::add_sheet(const std::string& name) {
 void xlsx_workbook::close() {
     lxw_workbook* workbook = workbook_;
     workbook_ = nullptr;  // workbook_close frees it, whatever its result
+    library_messages messages;
+    errno = 0;
     const lxw_error result = workbook_close(workbook);
+    const int error_number = errno;
+    messages.pass_on();
     if (result != LXW_NO_ERROR) {
+        // A full disk or a failing device shows as the system's reason.
         throw output_error(reported_name_,
-                           std::string("cannot be written: ") + lxw_strerror(result));
+                           "cannot be written: " +
+                               (error_number != 0 ? std::generic_category().message(error_number)
+                                                  : std::string(lxw_strerror(result))));
     }
 }
 
@@ -272,6 +392,9 @@ lxw_format* xlsx_workbook::format_for(cell_style style) {
     }
     if (const char* code = number_format_code(style.numbers)) {
         format_set_num_format(format, code);
+    }
+    if (style.wrap) {
+        format_set_text_wrap(format);
     }
     formats_.emplace(style, format);
     return format;

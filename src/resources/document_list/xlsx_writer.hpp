@@ -4,6 +4,11 @@
 // library) throws output_error naming the file, the sheet, the row and the
 // column, instead of leaving a cell silently missing or cut short.
 //
+// Every text reaches the file as valid UTF-8 (what is not becomes U+FFFD)
+// holding only characters XML allows: in cell texts the others are written
+// as Excel's "_xHHHH_" escapes; from formulas and sheet names they are
+// dropped.
+//
 // Rows and columns are counted from 0 here, as libxlsxwriter counts them;
 // messages show them as Excel does (row 1, column A).
 #pragma once
@@ -27,6 +32,7 @@ namespace sorvanta {
 inline constexpr std::uint32_t excel_max_rows = 1'048'576;
 inline constexpr std::uint32_t excel_max_columns = 16'384;
 inline constexpr std::size_t excel_max_cell_characters = 32'767;
+inline constexpr std::size_t excel_max_formula_characters = 8'192;
 // Excel's widest column, in character units; libxlsxwriter keeps widths in a
 // byte, so a wider value would wrap around to a narrow (or hidden) column.
 inline constexpr double excel_max_column_width = 255;
@@ -39,6 +45,8 @@ struct cell_style {
     // border on all four sides.
     bool header = false;
     number_display numbers = number_display::general;
+    // Lines wrap inside the cell, and the row grows to show them.
+    bool wrap = false;
 
     auto operator<=>(const cell_style&) const = default;
 };
@@ -78,8 +86,8 @@ public:
                              const std::string& formula, cell_style style, double cached);
     // Each run must be non-empty and there must be at least two (libxlsxwriter
     // refuses anything else); throws output_error otherwise.
-    void write_rich_text(std::uint32_t row, std::uint32_t column,
-                         const std::vector<rich_run>& runs);
+    void write_rich_text(std::uint32_t row, std::uint32_t column, const std::vector<rich_run>& runs,
+                         cell_style style = {});
     // width in character units, at most excel_max_column_width.
     void set_column_width(std::uint32_t column, double width);
 
@@ -94,6 +102,10 @@ private:
 
     void check_position(std::uint32_t row, std::uint32_t column) const;
     void check_text_length(std::uint32_t row, std::uint32_t column, std::string_view text) const;
+    // The formula as the file can hold it; throws output_error beyond
+    // Excel's length.
+    std::string stored_formula(std::uint32_t row, std::uint32_t column,
+                               std::string_view formula) const;
     void check_write(int result, std::uint32_t row, std::uint32_t column) const;
     [[noreturn]] void fail_at(std::uint32_t row, std::uint32_t column,
                               const std::string& problem) const;

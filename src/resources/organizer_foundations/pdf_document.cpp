@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
+#include <limits>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <type_traits>
@@ -13,6 +16,7 @@
 
 #include "logging.hpp"
 #include "text_utilities.hpp"
+#include "utf8_path.hpp"
 
 namespace sorvanta {
 namespace {
@@ -283,40 +287,163 @@ page_block_list blocks_of(const page_text_dictionary& dictionary) {
     return blocks;
 }
 
+// Reads PDF objects through MuPDF, each access a checked call: a broken
+// object fails with the file named.
+class pdf_objects {
+public:
+    pdf_objects(fz_context* context, const std::string& path, std::string_view step)
+        : context_(context), place_{path, step, {}} {}
+
+    // The document's trailer; nullptr for a document that is not a PDF.
+    pdf_obj* trailer(fz_document* document) const {
+        fz_context* context = context_;
+        ::pdf_document* pdf =
+            call_mupdf(context, place_, [&] { return pdf_specifics(context, document); });
+        if (pdf == nullptr) {
+            return nullptr;
+        }
+        return call_mupdf(context, place_, [&] { return pdf_trailer(context, pdf); });
+    }
+
+    pdf_obj* get(pdf_obj* dictionary, pdf_obj* key) const {
+        fz_context* context = context_;
+        return call_mupdf(context, place_, [&] { return pdf_dict_get(context, dictionary, key); });
+    }
+
+    int length(pdf_obj* array) const {
+        fz_context* context = context_;
+        return call_mupdf(context, place_, [&] { return pdf_array_len(context, array); });
+    }
+
+    pdf_obj* element(pdf_obj* array, int index) const {
+        fz_context* context = context_;
+        return call_mupdf(context, place_, [&] { return pdf_array_get(context, array, index); });
+    }
+
+    template <typename Test>
+    bool is(pdf_obj* object, Test test) const {
+        fz_context* context = context_;
+        return call_mupdf(context, place_, [&] { return test(context, object); }) != 0;
+    }
+
+    bool is_name(pdf_obj* object, pdf_obj* name) const {
+        fz_context* context = context_;
+        return call_mupdf(context, place_, [&] { return pdf_name_eq(context, object, name); }) != 0;
+    }
+
+    std::string text_of(pdf_obj* string) const {
+        fz_context* context = context_;
+        const char* text =
+            call_mupdf(context, place_, [&] { return pdf_to_text_string(context, string); });
+        return text == nullptr ? std::string() : std::string(text);
+    }
+
+    std::string name_of(pdf_obj* name) const {
+        fz_context* context = context_;
+        return call_mupdf(context, place_, [&] { return pdf_to_name(context, name); });
+    }
+
+    long long integer_of(pdf_obj* number) const {
+        fz_context* context = context_;
+        return call_mupdf(context, place_, [&] { return pdf_to_int64(context, number); });
+    }
+
+    float real_of(pdf_obj* number) const {
+        fz_context* context = context_;
+        return call_mupdf(context, place_, [&] { return pdf_to_real(context, number); });
+    }
+
+    // True the first time an indirect object is seen; direct objects cannot
+    // recur, so they are always new.
+    bool first_visit(pdf_obj* object, std::set<int>& visited) const {
+        if (!is(object, pdf_is_indirect)) {
+            return true;
+        }
+        fz_context* context = context_;
+        const int number = call_mupdf(context, place_, [&] { return pdf_to_num(context, object); });
+        return visited.insert(number).second;
+    }
+
+private:
+    fz_context* context_;
+    failure_place place_;
+};
+
+// Counts the pages that the page tree really holds, up to `wanted`, walking
+// it as MuPDF does when it looks a page up: a node of type /Pages (or, without
+// a type, one with kids and no media box) is a branch, anything else a page.
+// Every object is visited once, so a cyclic tree ends and no number read
+// from the file sizes anything. A node that cannot be read is passed over.
+int count_page_tree(const pdf_objects& objects, fz_document* document, int wanted) {
+    pdf_obj* root_pages = nullptr;
+    try {
+        pdf_obj* trailer = objects.trailer(document);
+        root_pages = objects.get(objects.get(trailer, PDF_NAME(Root)), PDF_NAME(Pages));
+    } catch (const pdf_error&) {
+        return 0;
+    }
+    int pages = 0;
+    std::vector<std::pair<pdf_obj*, bool>> pending{{root_pages, true}};
+    std::set<int> visited;
+    while (!pending.empty() && pages < wanted) {
+        const auto [node, is_root] = pending.back();
+        pending.pop_back();
+        try {
+            if (!objects.first_visit(node, visited) || !objects.is(node, pdf_is_dict)) {
+                continue;
+            }
+            pdf_obj* kids = objects.get(node, PDF_NAME(Kids));
+            pdf_obj* type = objects.get(node, PDF_NAME(Type));
+            const bool branch =
+                is_root || (type != nullptr ? objects.is_name(type, PDF_NAME(Pages))
+                                            : kids != nullptr &&
+                                                  objects.get(node, PDF_NAME(MediaBox)) == nullptr);
+            if (!branch) {
+                ++pages;
+                continue;
+            }
+            for (int index = objects.length(kids) - 1; index >= 0; --index) {
+                pending.emplace_back(objects.element(kids, index), false);
+            }
+        } catch (const pdf_error&) {
+            // An unreadable node holds no page that can be read.
+        }
+    }
+    return pages;
+}
+
 // Reads the terminal fields of the AcroForm field tree, depth first in the
 // document's order. Every object is visited once, so a cyclic tree ends.
 class form_reader {
 public:
     form_reader(fz_context* context, const std::string& path)
-        : context_(context), place_{path, "its form fields cannot be read", {}} {}
+        : objects_(context, path, "its form fields cannot be read") {}
 
     form_field_map read(fz_document* document) {
         form_field_map fields;
-        fz_context* context = context_;
-        ::pdf_document* pdf =
-            call_mupdf(context, place_, [&] { return pdf_specifics(context, document); });
-        if (pdf == nullptr) {
+        pdf_obj* trailer = objects_.trailer(document);
+        if (trailer == nullptr) {
             return fields;
         }
-        pdf_obj* trailer = call_mupdf(context, place_, [&] { return pdf_trailer(context, pdf); });
-        pdf_obj* root = get(trailer, PDF_NAME(Root));
-        pdf_obj* top_fields = get(get(root, PDF_NAME(AcroForm)), PDF_NAME(Fields));
+        pdf_obj* root = objects_.get(trailer, PDF_NAME(Root));
+        pdf_obj* top_fields =
+            objects_.get(objects_.get(root, PDF_NAME(AcroForm)), PDF_NAME(Fields));
         std::vector<pending_field> pending;
         push_children(top_fields, "", pending);
         std::set<int> visited;
         while (!pending.empty()) {
             const pending_field next = std::move(pending.back());
             pending.pop_back();
-            if (!first_visit(next.field, visited)) {
+            if (!objects_.first_visit(next.field, visited)) {
                 continue;
             }
             const std::string name = qualified_name(next.parent_name, partial_name(next.field));
-            pdf_obj* kids = get(next.field, PDF_NAME(Kids));
+            pdf_obj* kids = objects_.get(next.field, PDF_NAME(Kids));
             if (has_child_fields(kids)) {
                 push_children(kids, name, pending);
             } else {
-                fields.add({name, value_text(get(next.field, PDF_NAME(V))),
-                            value_text(get(next.field, PDF_NAME(DV)))});
+                fields.add({name, value_text(objects_.get(next.field, PDF_NAME(V))),
+                            value_text(objects_.get(next.field, PDF_NAME(DV)))});
             }
         }
         return fields;
@@ -328,53 +455,17 @@ private:
         std::string parent_name;
     };
 
-    pdf_obj* get(pdf_obj* dictionary, pdf_obj* key) {
-        fz_context* context = context_;
-        return call_mupdf(context, place_, [&] { return pdf_dict_get(context, dictionary, key); });
-    }
-
-    int length(pdf_obj* array) {
-        fz_context* context = context_;
-        return call_mupdf(context, place_, [&] { return pdf_array_len(context, array); });
-    }
-
-    pdf_obj* element(pdf_obj* array, int index) {
-        fz_context* context = context_;
-        return call_mupdf(context, place_, [&] { return pdf_array_get(context, array, index); });
-    }
-
-    template <typename Test>
-    bool is(pdf_obj* object, Test test) {
-        fz_context* context = context_;
-        return call_mupdf(context, place_, [&] { return test(context, object); }) != 0;
-    }
-
-    std::string text_of(pdf_obj* string) {
-        fz_context* context = context_;
-        const char* text =
-            call_mupdf(context, place_, [&] { return pdf_to_text_string(context, string); });
-        return text == nullptr ? std::string() : std::string(text);
-    }
-
-    bool first_visit(pdf_obj* field, std::set<int>& visited) {
-        if (!is(field, pdf_is_indirect)) {
-            return true;
-        }
-        fz_context* context = context_;
-        const int number = call_mupdf(context, place_, [&] { return pdf_to_num(context, field); });
-        return visited.insert(number).second;
-    }
-
     // A kid is a field when it has a partial name or kids of its own; the
     // other kids are the widgets of their parent.
-    bool is_field(pdf_obj* kid) {
-        return get(kid, PDF_NAME(T)) != nullptr || get(kid, PDF_NAME(Kids)) != nullptr;
+    bool is_field(pdf_obj* kid) const {
+        return objects_.get(kid, PDF_NAME(T)) != nullptr ||
+               objects_.get(kid, PDF_NAME(Kids)) != nullptr;
     }
 
-    bool has_child_fields(pdf_obj* kids) {
-        const int count = length(kids);
+    bool has_child_fields(pdf_obj* kids) const {
+        const int count = objects_.length(kids);
         for (int index = 0; index < count; ++index) {
-            if (is_field(element(kids, index))) {
+            if (is_field(objects_.element(kids, index))) {
                 return true;
             }
         }
@@ -382,18 +473,18 @@ private:
     }
 
     void push_children(pdf_obj* kids, const std::string& parent_name,
-                       std::vector<pending_field>& pending) {
-        for (int index = length(kids) - 1; index >= 0; --index) {
-            pdf_obj* kid = element(kids, index);
-            if (is(kid, pdf_is_dict) && is_field(kid)) {
+                       std::vector<pending_field>& pending) const {
+        for (int index = objects_.length(kids) - 1; index >= 0; --index) {
+            pdf_obj* kid = objects_.element(kids, index);
+            if (objects_.is(kid, pdf_is_dict) && is_field(kid)) {
                 pending.push_back({kid, parent_name});
             }
         }
     }
 
-    std::string partial_name(pdf_obj* field) {
-        pdf_obj* partial = get(field, PDF_NAME(T));
-        return is(partial, pdf_is_string) ? text_of(partial) : std::string();
+    std::string partial_name(pdf_obj* field) const {
+        pdf_obj* partial = objects_.get(field, PDF_NAME(T));
+        return objects_.is(partial, pdf_is_string) ? objects_.text_of(partial) : std::string();
     }
 
     static std::string qualified_name(const std::string& parent_name, const std::string& partial) {
@@ -409,41 +500,36 @@ private:
     // A value as text: strings decoded to UTF-8, names as their text, numbers
     // in decimal, an array as its elements joined by ", ". Absent for nothing
     // and for values that have no text (dictionaries, streams).
-    std::optional<std::string> value_text(pdf_obj* value) {
-        fz_context* context = context_;
-        if (value == nullptr || is(value, pdf_is_null)) {
+    std::optional<std::string> value_text(pdf_obj* value) const {
+        if (value == nullptr || objects_.is(value, pdf_is_null)) {
             return std::nullopt;
         }
-        if (is(value, pdf_is_string)) {
-            return text_of(value);
+        if (objects_.is(value, pdf_is_string)) {
+            return objects_.text_of(value);
         }
-        if (is(value, pdf_is_name)) {
-            const char* name =
-                call_mupdf(context, place_, [&] { return pdf_to_name(context, value); });
-            return std::string(name);
+        if (objects_.is(value, pdf_is_name)) {
+            return objects_.name_of(value);
         }
-        if (is(value, pdf_is_int)) {
-            return std::to_string(
-                call_mupdf(context, place_, [&] { return pdf_to_int64(context, value); }));
+        if (objects_.is(value, pdf_is_int)) {
+            return std::to_string(objects_.integer_of(value));
         }
-        if (is(value, pdf_is_real)) {
-            return decimal(
-                call_mupdf(context, place_, [&] { return pdf_to_real(context, value); }));
+        if (objects_.is(value, pdf_is_real)) {
+            return decimal(objects_.real_of(value));
         }
-        if (is(value, pdf_is_bool)) {
-            return is(value, pdf_to_bool) ? "true" : "false";
+        if (objects_.is(value, pdf_is_bool)) {
+            return objects_.is(value, pdf_to_bool) ? "true" : "false";
         }
-        if (is(value, pdf_is_array)) {
+        if (objects_.is(value, pdf_is_array)) {
             return joined_elements(value);
         }
         return std::nullopt;
     }
 
-    std::string joined_elements(pdf_obj* array) {
+    std::string joined_elements(pdf_obj* array) const {
         std::string joined;
-        const int count = length(array);
+        const int count = objects_.length(array);
         for (int index = 0; index < count; ++index) {
-            if (const auto text = value_text(element(array, index))) {
+            if (const auto text = value_text(objects_.element(array, index))) {
                 joined += joined.empty() ? *text : ", " + *text;
             }
         }
@@ -456,12 +542,13 @@ private:
         return std::string(digits, end);
     }
 
-    fz_context* context_;
-    failure_place place_;
+    pdf_objects objects_;
 };
 
 }  // namespace
 
+// The text MuPDF extracted from a page; no text at all (a null page) for a
+// page that could not be read.
 struct pdf_page_text::extracted {
     std::string path;
     int page_index;
@@ -479,14 +566,15 @@ int pdf_page_text::page_index() const {
 
 const page_text_dictionary& pdf_page_text::dictionary() const {
     if (!dictionary_) {
-        dictionary_ = dictionary_of(text_->context(), text_->text.get());
+        dictionary_ = text_->text ? dictionary_of(text_->context(), text_->text.get())
+                                  : page_text_dictionary{};
     }
     return *dictionary_;
 }
 
 const page_word_list& pdf_page_text::words() const {
     if (!words_) {
-        words_ = words_of(text_->text.get());
+        words_ = text_->text ? words_of(text_->text.get()) : page_word_list{};
     }
     return *words_;
 }
@@ -500,7 +588,7 @@ const page_block_list& pdf_page_text::blocks() const {
 
 std::vector<text_box> pdf_page_text::search(std::string_view needle) const {
     std::vector<text_box> hits;
-    if (needle.empty()) {
+    if (needle.empty() || !text_->text) {
         return hits;
     }
     const std::string needle_text(needle);
@@ -509,7 +597,8 @@ std::vector<text_box> pdf_page_text::search(std::string_view needle) const {
     fz_stext_page* page = text_->text.get();
     const failure_place place{text_->path, "cannot be searched", text_->page_index};
     // MuPDF fills at most `capacity` boxes; ask again with more room until
-    // every hit fits.
+    // every hit fits (a page cannot hold anywhere near the last capacity).
+    constexpr int largest_capacity = 1 << 24;
     for (int capacity = 64;; capacity *= 4) {
         std::vector<fz_quad> quads(static_cast<std::size_t>(capacity));
         std::vector<int> hit_marks(static_cast<std::size_t>(capacity));
@@ -519,7 +608,7 @@ std::vector<text_box> pdf_page_text::search(std::string_view needle) const {
             return fz_search_stext_page(context, page, needle_characters, mark_data, quad_data,
                                         capacity);
         });
-        if (count < capacity) {
+        if (count < capacity || capacity >= largest_capacity) {
             for (int index = 0; index < count; ++index) {
                 hits.push_back(to_box(fz_rect_from_quad(quads[static_cast<std::size_t>(index)])));
             }
@@ -533,14 +622,47 @@ struct pdf_document::state {
     std::string path;
     document_owner document;
     int page_count = 0;
-    // Declared after the document, so they are dropped before it.
-    std::vector<std::unique_ptr<pdf_page_text>> pages;
+    // Whether the file was found damaged and repaired, and that was told.
+    bool repair_reported = false;
+    // Declared after the document, so they are dropped before it. Filled as
+    // pages are asked for, never sized from a count the file states.
+    std::map<int, std::unique_ptr<pdf_page_text>> pages;
     std::optional<form_field_map> form_fields;
 };
 
 namespace {
 
+const logging::logger& damage_log() {
+    static const logging::logger log("resources.pdf_document");
+    return log;
+}
+
+// What MuPDF cannot be given: it would wait forever on a FIFO or a device,
+// and it reads a directory or an empty file as a damaged PDF. Links are
+// followed; a path that does not exist is left for MuPDF to report.
+void check_regular_file(const std::string& path) {
+    const auto refuse = [&path](const char* cause) {
+        throw pdf_error(path, std::string("cannot be opened as a PDF: ") + cause, std::nullopt);
+    };
+    std::error_code error;
+    const std::filesystem::path file = path_from_utf8(path);
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (error) {
+        return;
+    }
+    if (std::filesystem::is_directory(status)) {
+        refuse("is a directory");
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        refuse("not a regular file");
+    }
+    if (std::filesystem::file_size(file, error) == 0 && !error) {
+        refuse("empty file, not a PDF");
+    }
+}
+
 document_owner open_pdf(const std::shared_ptr<mupdf_context>& owner, const std::string& path) {
+    check_regular_file(path);
     fz_context* context = owner->get();
     const failure_place place{path, "cannot be opened as a PDF", {}};
     const char* file_name = path.c_str();
@@ -575,6 +697,35 @@ stext_owner extract_page_text(const std::shared_ptr<mupdf_context>& owner, fz_do
         {owner});
 }
 
+bool was_repaired(fz_context* context, fz_document* document, const std::string& path) {
+    const failure_place place{path, "cannot be read", {}};
+    ::pdf_document* pdf =
+        call_mupdf(context, place, [&] { return pdf_specifics(context, document); });
+    return pdf != nullptr &&
+           call_mupdf(context, place, [&] { return pdf_was_repaired(context, pdf); }) != 0;
+}
+
+// The pages a reader can ask for: those the page tree holds, never more
+// than the document claims. A claim beyond what the tree holds (a damaged or
+// hostile file) is told, not trusted.
+int readable_page_count(fz_context* context, fz_document* document, const std::string& path) {
+    const int claimed = call_mupdf(context, {path, "its pages cannot be counted", {}},
+                                   [&] { return fz_count_pages(context, document); });
+    const pdf_objects objects(context, path, "its page tree cannot be read");
+    // One page more than claimed tells a tree that holds more.
+    const int wanted = claimed < std::numeric_limits<int>::max() ? claimed + 1 : claimed;
+    const int found = count_page_tree(objects, document, wanted);
+    const std::string claim =
+        path + ": says it has " + std::to_string(claimed) + (claimed == 1 ? " page" : " pages");
+    if (found < claimed) {
+        damage_log().warning(claim + ", but only " + std::to_string(found) +
+                             " can be found; some of its pages may be missing");
+    } else if (found > claimed) {
+        damage_log().warning(claim + ", but holds more; some of its pages may be missing");
+    }
+    return std::min(claimed, found);
+}
+
 }  // namespace
 
 pdf_document::pdf_document(std::string path) : state_(std::make_unique<state>()) {
@@ -583,9 +734,9 @@ pdf_document::pdf_document(std::string path) : state_(std::make_unique<state>())
     state_->document = open_pdf(state_->context, state_->path);
     fz_context* context = state_->context->get();
     fz_document* document = state_->document.get();
-    state_->page_count = call_mupdf(context, {state_->path, "its pages cannot be counted", {}},
-                                    [&] { return fz_count_pages(context, document); });
-    state_->pages.resize(static_cast<std::size_t>(std::max(state_->page_count, 0)));
+    report_repair();
+    state_->page_count = readable_page_count(context, document, state_->path);
+    report_repair();
 }
 
 pdf_document::~pdf_document() = default;
@@ -600,20 +751,39 @@ int pdf_document::page_count() const {
     return state_->page_count;
 }
 
+void pdf_document::report_repair() const {
+    if (state_->repair_reported ||
+        !was_repaired(state_->context->get(), state_->document.get(), state_->path)) {
+        return;
+    }
+    state_->repair_reported = true;
+    damage_log().warning(
+        state_->path + ": the file is damaged and was repaired; some of its pages may be missing");
+}
+
 const pdf_page_text& pdf_document::page_text(int page_index) const& {
     if (page_index < 0 || page_index >= state_->page_count) {
         throw std::out_of_range(state_->path + ": has no page index " + std::to_string(page_index));
     }
-    auto& slot = state_->pages[static_cast<std::size_t>(page_index)];
+    auto& slot = state_->pages[page_index];
     if (!slot) {
         if (mupdf_log().is_enabled_for(logging::level::debug)) {
             mupdf_log().debug(state_->path + ": extracting the text of page " +
                               std::to_string(page_index + 1));
         }
-        auto text = std::make_unique<pdf_page_text::extracted>(pdf_page_text::extracted{
-            state_->path, page_index,
-            extract_page_text(state_->context, state_->document.get(), state_->path, page_index)});
+        auto text = std::make_unique<pdf_page_text::extracted>(
+            pdf_page_text::extracted{state_->path, page_index, stext_owner(nullptr, {})});
+        try {
+            text->text = extract_page_text(state_->context, state_->document.get(), state_->path,
+                                           page_index);
+        } catch (const pdf_error& failure) {
+            // One unreadable page must not cost the others: it reads as a
+            // page without text, and the log says which one is missing.
+            damage_log().warning(failure.file() + ": " + failure.problem() +
+                                 "; the page is left out");
+        }
         slot.reset(new pdf_page_text(std::move(text)));
+        report_repair();
     }
     return *slot;
 }

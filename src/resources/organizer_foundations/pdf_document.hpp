@@ -9,6 +9,11 @@
 //
 // Errors: every MuPDF failure becomes a pdf_error that names the file, the
 // step that failed (and the page) and MuPDF's own message.
+//
+// Damage: a file MuPDF had to repair, a page tree that holds fewer pages than
+// the file claims, and a page that cannot be read are logged as warnings
+// naming the file ("... some of its pages may be missing"); the document
+// still gives every page that can be read.
 #pragma once
 
 #include <memory>
@@ -76,7 +81,9 @@ private:
 class pdf_document {
 public:
     // Opens the file at a UTF-8 path as a PDF, whatever its name. Throws
-    // pdf_error naming the path for a missing file or one that is not a PDF.
+    // pdf_error naming the path and the cause for a missing file, a
+    // directory, anything but a regular file (after following links; a FIFO
+    // is never opened), an empty file, or one that is not a PDF.
     explicit pdf_document(std::string path);
     ~pdf_document();
     pdf_document(pdf_document&&) noexcept;
@@ -85,11 +92,14 @@ public:
     // The path as given to the constructor.
     const std::string& path() const;
 
+    // The pages the document really holds: never more than it claims, and
+    // never more than its page tree holds, whatever number the file states.
     int page_count() const;
 
     // The page's text, extracted on the first request and kept for the
     // document's life. Throws std::out_of_range for an index outside
-    // 0..page_count()-1 and pdf_error when MuPDF cannot read the page.
+    // 0..page_count()-1. A page MuPDF cannot read gives a page without text,
+    // with a warning in the log naming the file and the page.
     const pdf_page_text& page_text(int page_index) const&;
     // The page text lives in the document: none from a temporary one.
     const pdf_page_text& page_text(int page_index) const&& = delete;
@@ -101,6 +111,10 @@ public:
     const form_field_map& form_fields() const&& = delete;
 
 private:
+    // Logs once that the file was damaged, as soon as MuPDF has repaired it
+    // (at opening or later, when a broken object is first read).
+    void report_repair() const;
+
     struct state;
     std::unique_ptr<state> state_;
 };

@@ -30,7 +30,8 @@ public:
     virtual void show_status_text(const std::string& text) = 0;
 };
 
-// "Org: {file name without extension} | Processing page {n} of {N}".
+// "Org: {file name without extension} | Processing page {n} of {N}", the file
+// name shown as valid UTF-8 (see valid_utf8).
 std::string page_progress_text(std::string_view file_name_without_extension, int page_number,
                                int page_count);
 

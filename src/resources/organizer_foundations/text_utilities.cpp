@@ -231,6 +231,88 @@ void append_utf8(std::string& text, char32_t code_point) {
     }
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at position, or, when there
+// is none, the length of the maximal piece to replace (at least 1), with
+// well_formed false. The bounds of the second byte follow the table of
+// well-formed sequences in the Unicode standard.
+struct utf8_sequence {
+    std::size_t length;
+    bool well_formed;
+};
+
+utf8_sequence sequence_at(std::string_view text, std::size_t position) {
+    const auto lead = static_cast<unsigned char>(text[position]);
+    if (lead < 0x80) {
+        return {1, true};
+    }
+    std::size_t length = 0;
+    unsigned char second_low = 0x80;
+    unsigned char second_high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        second_low = lead == 0xE0 ? 0xA0 : 0x80;
+        second_high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        second_low = lead == 0xF0 ? 0x90 : 0x80;
+        second_high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return {1, false};
+    }
+    for (std::size_t index = 1; index < length; ++index) {
+        if (position + index >= text.size()) {
+            return {index, false};
+        }
+        const auto byte = static_cast<unsigned char>(text[position + index]);
+        const unsigned char low = index == 1 ? second_low : 0x80;
+        const unsigned char high = index == 1 ? second_high : 0xBF;
+        if (byte < low || byte > high) {
+            return {index, false};
+        }
+    }
+    return {length, true};
+}
+
+}  // namespace
+
+std::string valid_utf8(std::string_view text) {
+    std::string valid;
+    valid.reserve(text.size());
+    for (std::size_t position = 0; position < text.size();) {
+        const utf8_sequence sequence = sequence_at(text, position);
+        if (sequence.well_formed) {
+            valid.append(text.substr(position, sequence.length));
+        } else {
+            valid.append("\xEF\xBF\xBD");
+        }
+        position += sequence.length;
+    }
+    return valid;
+}
+
+bool is_xml_character(char32_t character) {
+    return character == 0x09 || character == 0x0A || character == 0x0D ||
+           (character >= 0x20 && character <= 0xD7FF) ||
+           (character >= 0xE000 && character <= 0xFFFD) ||
+           (character >= 0x10000 && character <= 0x10FFFF);
+}
+
+std::string with_thousands_separators(std::uint64_t number) {
+    const std::string digits = std::to_string(number);
+    std::string grouped;
+    for (std::size_t position = 0; position < digits.size(); ++position) {
+        if (position > 0 && (digits.size() - position) % 3 == 0) {
+            grouped.push_back(',');
+        }
+        grouped.push_back(digits[position]);
+    }
+    return grouped;
+}
+
 std::string path_as_utf8(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());

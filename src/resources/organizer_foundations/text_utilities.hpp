@@ -1,6 +1,7 @@
 // Small text helpers over UTF-8 that every reader needs the same way.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -47,6 +48,21 @@ std::u32string to_code_points(std::string_view text);
 // Appends a code point in UTF-8; a surrogate or a value beyond U+10FFFF is
 // written as U+FFFD.
 void append_utf8(std::string& text, char32_t code_point);
+
+// The text as valid UTF-8: each maximal piece that is not well-formed UTF-8
+// (a stray byte, a cut-off sequence, an overlong form, a surrogate, a value
+// beyond U+10FFFF) becomes one U+FFFD; valid text comes back unchanged.
+// File names and PDF texts are not always UTF-8; what the system shows and
+// writes is.
+std::string valid_utf8(std::string_view text);
+
+// Whether XML 1.0 allows the character in a document: tab, line feed,
+// carriage return and U+0020 on, except the surrogates, U+FFFE and U+FFFF.
+bool is_xml_character(char32_t character);
+
+// The number in decimal with a comma between groups of three digits:
+// "1,048,576".
+std::string with_thousands_separators(std::uint64_t number);
 
 // The path as a UTF-8 text, the form every C library here takes, whatever
 // the system's own code page.

@@ -1,0 +1,225 @@
+// The built sorvanta-cli over folders that hold damaged or hostile organizers
+// beside good ones: what the user sees in the output and on the console.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "cch_samples.hpp"
+#include "organizer_foundations/mapping_file.hpp"
+#include "organizer_foundations/program_location.hpp"
+#include "organizer_foundations/text_utilities.hpp"
+#include "support/csv_file.hpp"
+#include "support/pdf_update.hpp"
+#include "support/subprocess.hpp"
+#include "support/temporary_directory.hpp"
+#include "support/xlsx_inspection.hpp"
+
+namespace sorvanta::testing {
+namespace {
+
+const std::string smith = "2024 X318 Smith";
+const std::string brown = "2024 X422 Brown";
+
+mapping_document cch_mapping() {
+    return load_mapping_file_at(program_directory() / "mappings" / "cch.json");
+}
+
+samples::sample_organizer sample_named(const std::string& file_name) {
+    for (auto& organizer : samples::cch_axcess_samples()) {
+        if (organizer.file_name == file_name + ".pdf") {
+            return organizer;
+        }
+    }
+    throw std::invalid_argument("no sample organizer " + file_name);
+}
+
+// The CSV rows of one run, by "File Name", each row's documents text.
+using documents_by_file = std::map<std::string, std::vector<std::string>>;
+
+documents_by_file documents_in(const std::filesystem::path& csv) {
+    documents_by_file documents;
+    const auto records = read_csv(csv);
+    for (std::size_t row = 1; row < records.size(); ++row) {
+        documents[records[row].at(1)].push_back(records[row].at(8));
+    }
+    return documents;
+}
+
+class damaged_organizers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        samples::write_sample_organizers(cch_mapping(), {sample_named(smith), sample_named(brown)},
+                                         originals.path());
+    }
+
+    program_result run(const temporary_directory& folder, const std::string& file_type) const {
+        return run_program(program_directory() / "sorvanta-cli",
+                           {"run", "--software", "cch-axcess", "--folder", folder.location(),
+                            "--file-type", file_type, "--no-timestamp"},
+                           elsewhere.path());
+    }
+
+    std::string original(const std::string& file_name) const {
+        return read_file(originals.path() / (file_name + ".pdf"));
+    }
+
+    temporary_directory originals;
+    temporary_directory elsewhere;
+};
+
+// The body of the fixture's page tree root, object 2.
+std::string page_tree_root(const std::string& pdf) {
+    const std::string opening = "\n2 0 obj\n";
+    const std::size_t start = pdf.find(opening) + opening.size();
+    return pdf.substr(start, pdf.find("\nendobj", start) - start);
+}
+
+TEST_F(damaged_organizers, are_read_as_far_as_they_go_and_the_run_goes_on) {
+    temporary_directory good_run;
+    std::filesystem::copy(originals.path(), good_run.path(),
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(run(good_run, "csv").exit_status, 0);
+    const documents_by_file good = documents_in(good_run.path() / "Document Request List.csv");
+    ASSERT_EQ(good.count(brown), 1u);
+
+    const std::string whole = original(brown);
+    std::string huge_count = page_tree_root(whole);
+    const std::size_t count = huge_count.find("/Count ");
+    huge_count.replace(count, huge_count.find(' ', count + 7) - count, "/Count 2147483647");
+    struct damage_case {
+        const char* what;
+        std::string bytes;
+        std::string warning;  // after "{path}: "
+        bool every_document;
+    };
+    const std::vector<damage_case> cases = {
+        {"claims two billion pages", with_updated_objects(whole, {{2, huge_count}}),
+         "says it has 2147483647 pages", true},
+        {"cut off", whole.substr(0, whole.size() * 2 / 3),
+         "the file is damaged and was repaired; some of its pages may be missing", false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        temporary_directory folder;
+        std::filesystem::copy_file(originals.path() / (smith + ".pdf"),
+                                   folder.path() / (smith + ".pdf"));
+        folder.write_file(brown + ".pdf", row.bytes);
+        const program_result result = run(folder, "csv");
+        EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
+        EXPECT_NE(result.standard_error.find("resources.pdf_document - WARNING - " +
+                                             folder.location() + brown + ".pdf: " + row.warning),
+                  std::string::npos)
+            << result.standard_error;
+        const documents_by_file read = documents_in(folder.path() / "Document Request List.csv");
+        EXPECT_EQ(read.at(smith), good.at(smith));
+        if (row.every_document) {
+            EXPECT_EQ(read.at(brown), good.at(brown));
+        } else if (read.count(brown) != 0) {
+            for (const auto& document : read.at(brown)) {
+                EXPECT_NE(std::find(good.at(brown).begin(), good.at(brown).end(), document),
+                          good.at(brown).end())
+                    << document;
+            }
+        }
+    }
+}
+
+// A FIFO would make the run wait forever; a directory or an empty file is
+// no organizer. Each ends the run with the file and the cause named, and
+// nothing is written.
+TEST_F(damaged_organizers, what_is_no_pdf_file_ends_the_run_with_its_cause) {
+    struct entry_case {
+        const char* cause;
+        void (*make)(const std::filesystem::path&);
+    };
+    const std::vector<entry_case> cases = {
+        {"not a regular file",
+         [](const std::filesystem::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+        {"is a directory",
+         [](const std::filesystem::path& path) { std::filesystem::create_directory(path); }},
+        {"empty file, not a PDF",
+         [](const std::filesystem::path& path) { std::ofstream created(path); }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.cause);
+        temporary_directory folder;
+        row.make(folder.path() / "2024 X900 Odd.pdf");
+        const program_result result = run(folder, "xlsx");
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_EQ(result.standard_output,
+                  "Processing 1 of 1: 2024 X900 Odd.pdf\nError: " + folder.location() +
+                      "2024 X900 Odd.pdf: cannot be opened as a PDF: " + row.cause + "\n");
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "Document Request List.xlsx"));
+    }
+}
+
+// A file name that is not UTF-8 (Latin-1, as old systems write them) and a
+// PDF whose text maps to U+FFFF: the workbook still opens, and what the run
+// shows is valid UTF-8.
+TEST_F(damaged_organizers, odd_names_and_texts_still_give_a_workbook_that_opens) {
+    temporary_directory folder;
+    const std::string latin1_name = "2024 X422 M\xFCller";
+    std::filesystem::copy_file(originals.path() / (brown + ".pdf"),
+                               folder.path() / (latin1_name + ".pdf"));
+    fixtures::fixture_document mapped;
+    const mapping_document mapping = cch_mapping();
+    for (const auto& page : sample_named(smith).pages) {
+        mapped.pages.push_back(samples::build_cch_page(mapping, page));
+    }
+    std::size_t remapped_lines = 0;
+    for (auto& item : mapped.pages.front().content) {
+        if (auto* block = std::get_if<fixtures::fixture_block>(&item)) {
+            for (auto& line : block->lines) {
+                if (line.runs.front().text == "John A") {
+                    line.runs.front().extracted_as = U"Jo\uFFFFn A";
+                    ++remapped_lines;
+                }
+            }
+        }
+    }
+    ASSERT_GT(remapped_lines, 0u);
+    fixtures::write_fixture_pdf(mapped, folder.path() / "2024 X318 Mapped.pdf");
+
+    const program_result result = run(folder, "xlsx");
+    EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
+    // The status messages; the reader's own trace lines print what it read.
+    const std::vector<std::string> lines = split(result.standard_output, "\n");
+    // In the folder's own order, so either count.
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.starts_with("Processing ") &&
+                                       line.ends_with(" of 2: 2024 X422 M\xEF\xBF\xBDller.pdf");
+                            }),
+              1)
+        << result.standard_output;
+    for (const auto& line : lines) {
+        if (line.starts_with("Processing ") || line.starts_with("Data exported")) {
+            EXPECT_EQ(valid_utf8(line), line);
+        }
+    }
+
+    const auto workbook = folder.path() / "Document Request List.xlsx";
+    EXPECT_EQ(part_that_will_not_open(workbook), "");
+    const auto sheet = inspect_xlsx(workbook).at(0);
+    std::set<std::string> file_names;
+    std::set<std::string> first_names;
+    for (const auto& [name, cell] : sheet.cells) {
+        if (name.starts_with("B") && name != "B1") {
+            file_names.insert(cell.value);
+        }
+        if (name.starts_with("C") && name != "C1") {
+            first_names.insert(cell.value);
+        }
+    }
+    EXPECT_EQ(file_names,
+              (std::set<std::string>{"2024 X422 M\xEF\xBF\xBDller", "2024 X318 Mapped"}));
+    EXPECT_EQ(first_names.count("Jo\xEF\xBF\xBFn A"), 1u);
+}
+
+}  // namespace
+}  // namespace sorvanta::testing
