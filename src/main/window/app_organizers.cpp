@@ -246,7 +246,7 @@ void app_organizers::set_path_to_organizers() {
     remember_organizer_folder(to_qt(chosen));
     try {
         // The support log is opened relative to the current directory.
-        std::filesystem::current_path(path_from_utf8(chosen));
+        make_current_folder(*organizer_location_);
         const std::size_t pdf_count = list_pdf_files(*organizer_location_).size();
         if (!rebuild_checklist()) {
             return;
