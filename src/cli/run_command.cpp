@@ -144,6 +144,12 @@ run_command::run_command(CLI::App& app, long long startup_timestamp)
     command_->add_flag("--support-log", support_log_,
                        "Write the support log organizer.log into the folder, from info level on "
                        "(or from --loglevel, when that is lower)");
+    command_
+        ->add_option("--jobs", jobs_,
+                     "Threads that read the PDFs: 1 reads each one when its organizer's turn "
+                     "comes; default 0, every core. The output is the same either way")
+        ->type_name("N")
+        ->check(CLI::Range(0, 64).description(""));
 }
 
 int run_command::execute() const {
@@ -155,6 +161,7 @@ int run_command::execute() const {
     options.include_timestamp = !no_timestamp_;
     options.suppress_doc_label = suppress_labels_;
     options.bold_labels = bold_labels_;
+    options.jobs = jobs_;
     try {
         configure_console_logging(*logging::parse_level(log_level_));
         options.organizer_location = organizer_location_of(folder_);

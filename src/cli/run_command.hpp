@@ -37,6 +37,7 @@ private:
     std::string extra_sheets_;
     std::string log_level_ = "warning";
     bool support_log_ = false;
+    int jobs_ = 0;
 };
 
 }  // namespace sorvanta::cli

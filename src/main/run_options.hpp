@@ -47,6 +47,10 @@ struct run_options {
     std::string document_file_name_override;
     // Workbook whose sheets are copied into the output; empty for none.
     std::string extra_sheets;
+    // Threads that read the organizer PDFs: 1 reads each on the run's own
+    // thread when its reader opens it; 0 uses every core. The output is the
+    // same whatever the number.
+    int jobs = 0;
 };
 
 }  // namespace sorvanta
