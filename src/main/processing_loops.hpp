@@ -235,12 +235,13 @@ private:
         return false;
     }
 
+    // The pages read so far; the documents only once the export rows are
+    // built.
     template <class Reader>
     static void note_summary(const Reader& organizer, organizer_record& record) {
         const reading_summary summary = organizer.summary();
         record.pages = summary.pages;
         record.recognised_pages = summary.recognised_pages;
-        record.documents = summary.documents;
     }
 
     template <class Reader>
@@ -248,6 +249,7 @@ private:
                          organizer_record& record) {
         documents.add_row(rows);
         note_summary(organizer, record);
+        record.documents = organizer.summary().documents;
         record.outcome =
             rows.has_no_rows() ? organizer_outcome::no_documents : organizer_outcome::exported;
     }

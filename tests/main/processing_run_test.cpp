@@ -497,6 +497,7 @@ TEST_F(processing_run, the_run_report_tells_what_became_of_each_organizer) {
     EXPECT_EQ(by_file["empty.pdf"].documents, 0u);
     EXPECT_EQ(by_file["later.pdf"].outcome, "skipped: later year");
     EXPECT_EQ(by_file["later.pdf"].year, "2025");
+    EXPECT_FALSE(by_file["later.pdf"].documents.has_value());
     EXPECT_EQ(by_file["undated.pdf"].outcome, "skipped: no year");
     EXPECT_FALSE(by_file["undated.pdf"].year.has_value());
     EXPECT_EQ(by_file["broken.pdf"].outcome, "failed");
