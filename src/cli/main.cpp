@@ -2,17 +2,20 @@
 // this only registers them and dispatches to the one chosen.
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <string>
 
 #include "cli_choices.hpp"
 #include "inspect_command.hpp"
 #include "items_command.hpp"
 #include "run_command.hpp"
+#include "run_options.hpp"
 
 int main(int argc, char** argv) {
     const long long startup_timestamp = std::chrono::duration_cast<std::chrono::seconds>(
                                             std::chrono::system_clock::now().time_since_epoch())
                                             .count();
     CLI::App app("Veltrino Sorvanta on the command line", "sorvanta-cli");
+    app.set_version_flag("--version", "sorvanta-cli " + std::string(sorvanta::program_version));
     app.require_subcommand(1);
     sorvanta::cli::run_command run(app, startup_timestamp);
     sorvanta::cli::items_command items(app);

@@ -10,9 +10,12 @@
 #include "cli_choices.hpp"
 #include "log_setup.hpp"
 #include "organizer_folder.hpp"
+#include "organizer_foundations/text_utilities.hpp"
+#include "organizer_foundations/trace_output.hpp"
 #include "printing_observer.hpp"
 #include "processing_run.hpp"
 #include "run_options.hpp"
+#include "run_report.hpp"
 
 namespace sorvanta::cli {
 namespace {
@@ -67,6 +70,26 @@ std::optional<std::string> first_unknown_item(const std::string& tax_software,
         return message;
     }
     return std::nullopt;
+}
+
+CLI::Validator report_file_name() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            const std::string extension =
+                to_ascii_lower(path_as_utf8(path_from_utf8(value).extension()));
+            if (extension != ".csv" && extension != ".json") {
+                return "\"" + value + "\" is no report file name: it ends in .csv or .json";
+            }
+            return "";
+        },
+        "");
+}
+
+progress_form progress_on_standard_error(bool quiet) {
+    if (quiet) {
+        return progress_form::none;
+    }
+    return standard_error_is_terminal() ? progress_form::one_line : progress_form::lines;
 }
 
 std::vector<std::string> default_checklist_values(const std::string& tax_software) {
@@ -144,6 +167,20 @@ run_command::run_command(CLI::App& app, long long startup_timestamp)
     command_->add_flag("--support-log", support_log_,
                        "Write the support log organizer.log into the folder, from info level on "
                        "(or from --loglevel, when that is lower)");
+    command_->add_flag("--quiet", quiet_, "Print no progress on standard error");
+    command_->add_flag("--trace", trace_,
+                       "Print the readers' trace lines (export rows, form field echoes) on "
+                       "standard output");
+    command_->add_flag("--keep-going", keep_going_,
+                       "Name a file that cannot be read or processed in an error line and go "
+                       "on with the others (exit status 1); without it the first such file "
+                       "ends the run without output");
+    command_
+        ->add_option("--report", report_,
+                     "Write what became of each organizer (outcome, year, client number, pages, "
+                     "documents, error) to FILE, as CSV or JSON by its extension")
+        ->type_name("FILE.csv|FILE.json")
+        ->check(report_file_name());
     command_
         ->add_option("--jobs", jobs_,
                      "Threads that read the PDFs: 1 reads each one when its organizer's turn "
@@ -161,7 +198,10 @@ int run_command::execute() const {
     options.include_timestamp = !no_timestamp_;
     options.suppress_doc_label = suppress_labels_;
     options.bold_labels = bold_labels_;
+    options.keep_going = keep_going_;
+    set_trace_enabled(trace_);
     options.jobs = jobs_;
+    std::filesystem::path report_file;
     try {
         configure_console_logging(*logging::parse_level(log_level_));
         options.organizer_location = organizer_location_of(folder_);
@@ -169,6 +209,10 @@ int run_command::execute() const {
             // Before the folder becomes current, so a relative path keeps its meaning.
             options.extra_sheets =
                 utf8_from_path(std::filesystem::absolute(path_from_utf8(extra_sheets_)));
+        }
+        if (!report_.empty()) {
+            // Before the folder becomes current, as the extra sheets.
+            report_file = std::filesystem::absolute(path_from_utf8(report_));
         }
         // Like the window's folder choice: the support log is written there.
         make_current_folder(options.organizer_location);
@@ -195,9 +239,20 @@ int run_command::execute() const {
         return 1;
     }
 
-    printing_observer observer(standard_error_is_terminal());
+    printing_observer observer(progress_on_standard_error(quiet_), std::cout, std::cerr);
     handler_preparing_data(options, observer);
-    return observer.last_tone() == tone::error ? 1 : 0;
+    const int status = observer.last_tone() == tone::error ? 1 : 0;
+    if (report_file.empty()) {
+        return status;
+    }
+    try {
+        write_run_report(report_file, observer.run_report_records());
+    } catch (const std::exception& failure) {
+        std::cerr << command_->get_parent()->get_name() << ": " << failure.what() << std::endl;
+        return 1;
+    }
+    std::cout << "Run report written to " << path_as_utf8(report_file) << std::endl;
+    return status;
 }
 
 }  // namespace sorvanta::cli

@@ -37,6 +37,10 @@ private:
     std::string extra_sheets_;
     std::string log_level_ = "warning";
     bool support_log_ = false;
+    bool quiet_ = false;
+    bool trace_ = false;
+    bool keep_going_ = false;
+    std::string report_;
     int jobs_ = 0;
 };
 

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "organizer_foundations/logging.hpp"
 #include "run_observer.hpp"
 #include "run_options.hpp"
+#include "run_report.hpp"
 
 namespace sorvanta {
 
@@ -44,47 +46,60 @@ bool passes_year_test(const std::optional<std::string>& year, const std::string&
 // "Error: {failure text}" in error tone. Never throws.
 void report_run_failure(run_observer& observer, const std::string& failure_text) noexcept;
 
+// The failure of one organizer as its error line shows it, naming the file:
+// the cause as it is when it already begins with the file's path, else
+// "{path}: {cause}".
+std::string failure_naming_file(const std::string& pdf_path, const std::string& cause);
+
+// A failure that ends the run at an organizer; what() names the file.
+class organizer_failure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 template <class Readers>
 class processing_loops {
 public:
-    // Both are borrowed for the loops' lifetime.
-    processing_loops(const run_options& options, run_observer& observer)
-        : options_(options), observer_(observer) {}
+    // All three are borrowed for the loops' lifetime; the report gets a
+    // record of every organizer the loops come to.
+    processing_loops(const run_options& options, run_observer& observer, run_report& report)
+        : options_(options), observer_(observer), report_(report) {}
 
-    // Every loop takes the PDF names of the folder (names only) and throws
-    // whatever a reader, the document list or the writer throws, except that
-    // the UltraTax loop turns failed reader constructions into error lines.
+    // Every loop takes the PDF names of the folder (names only). A failure
+    // of a reader, the document list or the writer ends the run as an
+    // organizer_failure naming the file, unless options.keep_going is set:
+    // then it becomes an "Error: ..." line of the final message and the run
+    // goes on. The UltraTax loop always goes on after a failed construction.
 
     void process_drake_organizers(const std::vector<std::string>& pdf_files) {
         using drake_reader = typename Readers::drake;
         document_list documents;
         documents.change_column_name("Client Number", "Client Counter");
-        long long count = 0;
-        for (const auto& pdf_file : pdf_files) {
-            show_progress(++count, pdf_files.size(), pdf_file);
-            logging::root().info("Creating Drake Organizer Instance for " + pdf_file);
-            drake_reader organizer(observer_, pdf_file, options_.organizer_location,
-                                   options_.select_pages_from_checkbox_list);
-            logging::root().info("Processing Document from Drake Organizer: " + pdf_file);
-            organizer.process_document_from_organizer();
-            if (logging::root_level_is_debug()) {
-                organizer.print_all_data_in_self();
-            }
-            if (!passes_year_test(organizer.year(), options_.year_version)) {
-                continue;
-            }
-            organizer.remove_rows_with_empty_values();
-            organizer.remove_duplicates();
-            table rows =
-                organizer.create_export_dataframe(single_row(), options_.suppress_doc_label);
-            // The reader leaves the counter empty; skipped files keep their
-            // number, so the counter has gaps where files were skipped.
-            for (std::size_t row = 0; row < rows.row_count(); ++row) {
-                rows.at(row, "Client Counter") = cell::whole_number(count);
-            }
-            documents.add_row(rows);
-        }
-        show_outcome(documents);
+        for_each_organizer(
+            pdf_files, [&](const std::string& pdf_file, long long count, organizer_record& record) {
+                logging::root().info("Creating Drake Organizer Instance for " + pdf_file);
+                drake_reader organizer(observer_, pdf_file, options_.organizer_location,
+                                       options_.select_pages_from_checkbox_list);
+                logging::root().info("Processing Document from Drake Organizer: " + pdf_file);
+                organizer.process_document_from_organizer();
+                if (logging::root_level_is_debug()) {
+                    organizer.print_all_data_in_self();
+                }
+                if (!take_part(organizer, record)) {
+                    return;
+                }
+                organizer.remove_rows_with_empty_values();
+                organizer.remove_duplicates();
+                table rows =
+                    organizer.create_export_dataframe(single_row(), options_.suppress_doc_label);
+                // The reader leaves the counter empty; skipped files keep their
+                // number, so the counter has gaps where files were skipped.
+                for (std::size_t row = 0; row < rows.row_count(); ++row) {
+                    rows.at(row, "Client Counter") = cell::whole_number(count);
+                }
+                add_rows(documents, rows, organizer, record);
+            });
+        show_outcome(documents, closing_text::shown);
     }
 
     // product: "Axcess" or "Pro System".
@@ -92,70 +107,69 @@ public:
                                 const std::string& product) {
         using cch_reader = typename Readers::cch;
         document_list documents;
-        long long count = 0;
-        for (const auto& pdf_file : pdf_files) {
-            show_progress(++count, pdf_files.size(), pdf_file);
+        for_each_organizer(pdf_files, [&](const std::string& pdf_file, long long,
+                                          organizer_record& record) {
             cch_reader organizer(observer_, pdf_file, options_.organizer_location, product,
                                  options_.select_pages_from_checkbox_list);
             organizer.process_document_from_organizer();
-            if (!passes_year_test(organizer.year(), options_.year_version)) {
-                continue;
+            if (!take_part(organizer, record)) {
+                return;
             }
             organizer.remove_rows_with_empty_values();
             organizer.remove_schedule_columns();
             organizer.remove_duplicates();
-            documents.add_row(
-                organizer.create_export_dataframe(single_row(), options_.suppress_doc_label));
+            add_rows(documents,
+                     organizer.create_export_dataframe(single_row(), options_.suppress_doc_label),
+                     organizer, record);
             if (logging::root_level_is_debug()) {
                 organizer.print_all_data_in_self();
             }
-        }
-        show_outcome(documents);
+        });
+        show_outcome(documents, closing_text::shown);
     }
 
     void process_lacerte_organizers(const std::vector<std::string>& pdf_files) {
         using lacerte_reader = typename Readers::lacerte;
         document_list documents;
-        long long count = 0;
-        for (const auto& pdf_file : pdf_files) {
-            show_progress(++count, pdf_files.size(), pdf_file);
-            // The reader finds its year while it is constructed, so a skipped
-            // organizer has none of its pages processed.
-            lacerte_reader organizer(observer_, pdf_file, options_.organizer_location,
-                                     options_.select_pages_from_checkbox_list);
-            if (!passes_year_test(organizer.year(), options_.year_version)) {
-                continue;
-            }
-            organizer.process_document_from_organizer();
-            organizer.remove_duplicates();
-            organizer.remove_rows_with_empty_values(std::vector<std::string>{"Prior Year"});
-            organizer.remove_schedule_columns();
-            // The tax year stands in for an organizer whose own year reads empty.
-            documents.add_row(organizer.create_export_dataframe(single_row(), options_.year_version,
-                                                                options_.suppress_doc_label));
-            // Writes at debug level, so it reaches the log only when that is on.
-            organizer.print_all_data_in_self();
-        }
-        show_outcome(documents);
+        for_each_organizer(
+            pdf_files, [&](const std::string& pdf_file, long long, organizer_record& record) {
+                // The reader finds its year while it is constructed, so a skipped
+                // organizer has none of its pages processed.
+                lacerte_reader organizer(observer_, pdf_file, options_.organizer_location,
+                                         options_.select_pages_from_checkbox_list);
+                if (!take_part(organizer, record)) {
+                    return;
+                }
+                organizer.process_document_from_organizer();
+                organizer.remove_duplicates();
+                organizer.remove_rows_with_empty_values(std::vector<std::string>{"Prior Year"});
+                organizer.remove_schedule_columns();
+                // The tax year stands in for an organizer whose own year reads empty.
+                add_rows(documents,
+                         organizer.create_export_dataframe(single_row(), options_.year_version,
+                                                           options_.suppress_doc_label),
+                         organizer, record);
+                // Writes at debug level, so it reaches the log only when that is on.
+                organizer.print_all_data_in_self();
+            });
+        show_outcome(documents, closing_text::shown);
     }
 
     void process_ultratax_organizers(const std::vector<std::string>& pdf_files) {
         using ultratax_reader = typename Readers::ultratax;
-        std::vector<std::string> error_list;
         document_list documents;
-        long long count = 0;
-        for (const auto& pdf_file : pdf_files) {
-            show_progress(++count, pdf_files.size(), pdf_file);
+        for_each_organizer(pdf_files, [&](const std::string& pdf_file, long long,
+                                          organizer_record& record) {
             std::optional<ultratax_reader> organizer;
             try {
                 organizer.emplace(observer_, pdf_file, options_.organizer_location,
                                   options_.select_pages_from_checkbox_list);
             } catch (const std::exception& failure) {
-                error_list.push_back(std::string("Error: ") + failure.what());
-                continue;
+                note_failure(record, pdf_file, failure);
+                return;
             }
-            if (!passes_year_test(organizer->year(), options_.year_version)) {
-                continue;
+            if (!take_part(*organizer, record)) {
+                return;
             }
             organizer->process_document_from_organizer();
             if (logging::root_level_is_debug()) {
@@ -164,28 +178,83 @@ public:
             organizer->removed_sch_columns();
             organizer->remove_duplicates();
             organizer->print_all_data_in_self();
-            documents.add_row(
-                organizer->create_export_dataframe(single_row(), options_.suppress_doc_label));
-        }
-        if (documents.documents().has_no_rows()) {
-            // No closing text; the files that failed are still named, so a
-            // run where every file failed says why.
-            observer_.update_current_message(with_error_lines(no_data_message, error_list),
-                                             tone::error);
-            return;
-        }
-        export_outcome outcome = export_data(documents, options_);
-        if (!error_list.empty()) {
-            outcome.message = with_error_lines(outcome.message, error_list);
-            outcome.message_tone = tone::error;
-        }
-        observer_.update_current_message(outcome.message, outcome.message_tone);
-        observer_.show_closing_message();
+            add_rows(documents,
+                     organizer->create_export_dataframe(single_row(), options_.suppress_doc_label),
+                     *organizer, record);
+        });
+        // Without rows the UltraTax loop shows no closing text.
+        show_outcome(documents, closing_text::after_export_only);
     }
 
 private:
+    enum class closing_text { shown, after_export_only };
+
     bool single_row() const {
         return options_.output_format == output_format_option::one_line_per_organizer;
+    }
+
+    // Counts and shows each file, gives its record to read_organizer and
+    // handles its failure: the run ends naming the file, or, with
+    // keep_going, the failure becomes an error line and the next file comes.
+    template <class ReadOrganizer>
+    void for_each_organizer(const std::vector<std::string>& pdf_files,
+                            ReadOrganizer read_organizer) {
+        long long count = 0;
+        for (const auto& pdf_file : pdf_files) {
+            show_progress(++count, pdf_files.size(), pdf_file);
+            organizer_record& record = report_.record(static_cast<std::size_t>(count - 1));
+            try {
+                read_organizer(pdf_file, count, record);
+            } catch (const std::exception& failure) {
+                note_failure(record, pdf_file, failure);
+                if (!options_.keep_going) {
+                    throw organizer_failure(record.error);
+                }
+            }
+        }
+    }
+
+    void note_failure(organizer_record& record, const std::string& pdf_file,
+                      const std::exception& failure) {
+        record.outcome = organizer_outcome::failed;
+        record.error = failure_naming_file(options_.organizer_location + pdf_file, failure.what());
+        error_list_.push_back("Error: " + record.error);
+    }
+
+    // Notes what the reader found and applies the year test; false when the
+    // organizer is skipped.
+    template <class Reader>
+    bool take_part(const Reader& organizer, organizer_record& record) const {
+        record.year = organizer.year();
+        if constexpr (requires { organizer.client_number(); }) {
+            record.client_number = std::optional<std::string>(organizer.client_number());
+        }
+        note_summary(organizer, record);
+        if (passes_year_test(organizer.year(), options_.year_version)) {
+            return true;
+        }
+        record.outcome = organizer.year() ? organizer_outcome::skipped_later_year
+                                          : organizer_outcome::skipped_no_year;
+        return false;
+    }
+
+    // The pages read so far; the documents only once the export rows are
+    // built.
+    template <class Reader>
+    static void note_summary(const Reader& organizer, organizer_record& record) {
+        const reading_summary summary = organizer.summary();
+        record.pages = summary.pages;
+        record.recognised_pages = summary.recognised_pages;
+    }
+
+    template <class Reader>
+    static void add_rows(document_list& documents, const table& rows, const Reader& organizer,
+                         organizer_record& record) {
+        documents.add_row(rows);
+        note_summary(organizer, record);
+        record.documents = organizer.summary().documents;
+        record.outcome =
+            rows.has_no_rows() ? organizer_outcome::no_documents : organizer_outcome::exported;
     }
 
     void show_progress(long long count, std::size_t total, const std::string& pdf_file) {
@@ -196,44 +265,61 @@ private:
 
     // The message, an empty line and the error lines one per line; the
     // message alone when there are none.
-    static std::string with_error_lines(std::string message,
-                                        const std::vector<std::string>& error_list) {
-        if (!error_list.empty()) {
+    std::string with_error_lines(std::string message) const {
+        if (!error_list_.empty()) {
             message += "\n";
         }
-        for (const auto& error : error_list) {
+        for (const auto& error : error_list_) {
             message += "\n" + error;
         }
         return message;
     }
 
-    // The end of the Drake, CCH and Lacerte loops.
-    void show_outcome(document_list& documents) {
+    // The end of every loop: the no-data message, or the export's message,
+    // with the error lines below it in error tone; then the closing text.
+    void show_outcome(document_list& documents, closing_text closing) {
         if (documents.documents().has_no_rows()) {
-            observer_.update_current_message(no_data_message, tone::error);
-        } else {
-            const export_outcome outcome = export_data(documents, options_);
-            observer_.update_current_message(outcome.message, outcome.message_tone);
+            // The files that failed are still named, so a run where every
+            // file failed says why.
+            observer_.update_current_message(with_error_lines(no_data_message), tone::error);
+            if (closing == closing_text::shown) {
+                observer_.show_closing_message();
+            }
+            return;
         }
+        export_outcome outcome = export_data(documents, options_);
+        if (outcome.message_tone == tone::error) {
+            report_.mark_not_exported(outcome.message);
+        }
+        if (!error_list_.empty()) {
+            outcome.message = with_error_lines(outcome.message);
+            outcome.message_tone = tone::error;
+        }
+        observer_.update_current_message(outcome.message, outcome.message_tone);
         observer_.show_closing_message();
     }
 
     const run_options& options_;
     run_observer& observer_;
+    run_report& report_;
+    std::vector<std::string> error_list_;
 };
 
 // The whole run with the given reader set: lists the folder's PDF files,
-// dispatches on options.tax_software and enables the run controls again
-// however the run ends. Never throws; a failure ends the run without export
-// and is shown as "Error: {failure text}" in error tone.
+// dispatches on options.tax_software, hands the run report to the observer
+// and enables the run controls again however the run ends. Never throws; a
+// failure ends the run without export and is shown as "Error: {failure
+// text}" in error tone.
 template <class Readers>
 void run_organizer_processing(const run_options& options, run_observer& observer) noexcept {
+    std::optional<run_report> report;
     try {
         const std::vector<std::string> pdf_files = list_pdf_files(options.organizer_location);
+        report.emplace(pdf_files);
         // Helper threads read the next organizers while a reader works.
         const document_read_ahead read_ahead(options.organizer_location, pdf_files, options.jobs);
         logging::root().info("Processing Organizers for " + options.tax_software);
-        processing_loops<Readers> loops(options, observer);
+        processing_loops<Readers> loops(options, observer, *report);
         const std::string& software = options.tax_software;
         if (software == tax_software_option::cch_axcess ||
             software == tax_software_option::cch_prosystem) {
@@ -249,11 +335,18 @@ void run_organizer_processing(const run_options& options, run_observer& observer
             report_run_failure(observer, "\"" + software + "\" is not a tax software choice");
         }
     } catch (const std::exception& failure) {
+        if (report) {
+            report->mark_not_exported(std::string("the run ended without export: ") +
+                                      failure.what());
+        }
         report_run_failure(observer, failure.what());
     } catch (...) {
         report_run_failure(observer, "The run failed for an unknown reason");
     }
     try {
+        if (report) {
+            observer.show_run_report(report->records());
+        }
         observer.set_run_controls_enabled(true);
     } catch (...) {
         // Nothing is left to tell: the observer itself has failed.

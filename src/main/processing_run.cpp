@@ -12,6 +12,13 @@ bool passes_year_test(const std::optional<std::string>& year, const std::string&
     return year.has_value() && *year <= year_version;
 }
 
+std::string failure_naming_file(const std::string& pdf_path, const std::string& cause) {
+    if (cause.starts_with(pdf_path + ": ")) {
+        return cause;
+    }
+    return pdf_path + ": " + cause;
+}
+
 void report_run_failure(run_observer& observer, const std::string& failure_text) noexcept {
     try {
         std::cerr << valid_utf8(failure_text) << std::endl;

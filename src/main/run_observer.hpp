@@ -3,8 +3,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "organizer_foundations/reader_contract.hpp"
+#include "run_report.hpp"
 
 namespace sorvanta {
 
@@ -21,6 +23,10 @@ public:
     virtual void show_closing_message() = 0;
     // Enables or disables "Process Organizers" and "Set path to organizers".
     virtual void set_run_controls_enabled(bool enabled) = 0;
+    // What became of each PDF of the folder, once the run has ended (before
+    // the run controls are enabled again), however it ended. The window
+    // keeps nothing of it; the command line writes it on request.
+    virtual void show_run_report(const std::vector<organizer_record>& /*records*/) {}
 
 protected:
     virtual void show_current_message(const std::string& message, tone message_tone) = 0;

@@ -47,6 +47,10 @@ struct run_options {
     std::string document_file_name_override;
     // Workbook whose sheets are copied into the output; empty for none.
     std::string extra_sheets;
+    // A file that cannot be read or processed becomes an error line of the
+    // final message and the run goes on (the command line's --keep-going);
+    // otherwise the first such failure ends the run without export.
+    bool keep_going = false;
     // Threads that read the organizer PDFs: 1 reads each on the run's own
     // thread when its reader opens it; 0 uses every core. The output is the
     // same whatever the number.

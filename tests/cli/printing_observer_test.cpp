@@ -5,60 +5,72 @@
 #include <sstream>
 
 #include "support/captured_log.hpp"
-#include "support/captured_standard_error.hpp"
 
 namespace sorvanta::cli {
 namespace {
 
-class captured_standard_output {
-public:
-    captured_standard_output() : previous_(std::cout.rdbuf(text_.rdbuf())) {}
-    ~captured_standard_output() { std::cout.rdbuf(previous_); }
-    std::string text() const { return text_.str(); }
-
-private:
-    std::ostringstream text_;
-    std::streambuf* previous_;
-};
-
 void tell_a_short_run(printing_observer& observer) {
-    observer.update_current_message("Processing 1 of 1: a.pdf", tone::normal);
+    observer.update_current_message("Processing 1 of 2: a.pdf", tone::normal);
     observer.show_status_text("Org: a | Processing page 1 of 12");
     observer.show_status_text("Org: a | Processing page 2 of 12");
+    observer.update_current_message("Processing 2 of 2: b.pdf", tone::normal);
+    observer.show_status_text("Org: b | Processing page 1 of 3");
     observer.update_current_message("Data exported to /f//Document Request List", tone::strong);
     observer.show_closing_message();
 }
 
-TEST(printing_observer, messages_go_to_standard_output_and_progress_to_standard_error) {
+struct progress_case {
+    const char* description;
+    progress_form form;
+    std::string progress;
+};
+
+// Standard output carries the outcome alone, whatever the progress form.
+TEST(printing_observer, the_outcome_goes_to_standard_output_and_progress_to_standard_error) {
     testing::captured_log log(logging::level::warning);
-    captured_standard_output output;
-    testing::captured_standard_error progress;
-    printing_observer observer(false);
-    EXPECT_FALSE(observer.last_tone().has_value());
-    tell_a_short_run(observer);
-    EXPECT_EQ(output.text(),
-              "Processing 1 of 1: a.pdf\nData exported to /f//Document Request List\n");
-    EXPECT_EQ(progress.text(),
-              "Org: a | Processing page 1 of 12\nOrg: a | Processing page 2 of 12\n");
-    EXPECT_EQ(observer.last_tone(), tone::strong);
+    const std::string line_1 = "Processing 1 of 2: a.pdf";
+    const std::string line_2 = "Processing 1 of 2: a.pdf, page 1 of 12";
+    const std::string line_3 = "Processing 1 of 2: a.pdf, page 2 of 12";
+    const std::string line_4 = "Processing 2 of 2: b.pdf";
+    const std::string line_5 = "Processing 2 of 2: b.pdf, page 1 of 3";
+    const std::vector<progress_case> cases = {
+        {"not a terminal: a line per message", progress_form::lines,
+         "Processing 1 of 2: a.pdf\nOrg: a | Processing page 1 of 12\n"
+         "Org: a | Processing page 2 of 12\nProcessing 2 of 2: b.pdf\n"
+         "Org: b | Processing page 1 of 3\n"},
+        // Each line is written over the one before, blanks cover what a
+        // longer line leaves, and the last is cleared before the outcome.
+        {"a terminal: one line rewritten", progress_form::one_line,
+         "\r" + line_1 + "\r" + line_2 + "\r" + line_3 + "\r" + line_4 +
+             std::string(line_3.size() - line_4.size(), ' ') + "\r" + line_5 + "\r" +
+             std::string(line_5.size(), ' ') + "\r"},
+        {"quiet: nothing", progress_form::none, ""},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.description);
+        std::ostringstream result;
+        std::ostringstream progress;
+        printing_observer observer(row.form, result, progress);
+        EXPECT_FALSE(observer.last_tone().has_value());
+        tell_a_short_run(observer);
+        EXPECT_EQ(result.str(), "Data exported to /f//Document Request List\n");
+        EXPECT_EQ(progress.str(), row.progress);
+        EXPECT_EQ(observer.last_tone(), tone::strong);
+    }
 }
 
-TEST(printing_observer, on_a_terminal_progress_rewrites_one_line_and_is_cleared) {
+TEST(printing_observer, keeps_the_run_report) {
     testing::captured_log log(logging::level::warning);
-    captured_standard_output output;
-    testing::captured_standard_error progress;
-    printing_observer observer(true);
-    observer.show_status_text("Org: longer name | Processing page 9 of 12");
-    observer.show_status_text("Org: a | Processing page 10 of 12");
-    observer.update_current_message("No data", tone::error);
-
-    const std::string first = "Org: longer name | Processing page 9 of 12";
-    const std::string second = "Org: a | Processing page 10 of 12";
-    EXPECT_EQ(progress.text(), "\r" + first + "\r" + second +
-                                   std::string(first.size() - second.size(), ' ') + "\r" +
-                                   std::string(second.size(), ' ') + "\r");
-    EXPECT_EQ(output.text(), "No data\n");
-    EXPECT_EQ(observer.last_tone(), tone::error);
+    std::ostringstream result;
+    std::ostringstream progress;
+    printing_observer observer(progress_form::none, result, progress);
+    EXPECT_TRUE(observer.run_report_records().empty());
+    organizer_record record;
+    record.file_name = "a.pdf";
+    record.outcome = organizer_outcome::exported;
+    observer.show_run_report({record});
+    ASSERT_EQ(observer.run_report_records().size(), 1u);
+    EXPECT_EQ(observer.run_report_records().front().outcome, "exported");
 }
 
 }  // namespace

@@ -214,8 +214,10 @@ TEST(drake_run, numbers_the_organizers_by_running_count_with_gaps_for_skipped_fi
     options.include_timestamp = false;
     options.output_format = output_format_option::one_line_per_organizer;
     recording_observer observer;
-    processing_loops<production_readers>(options, observer)
-        .process_drake_organizers({garcia + ".pdf", lee + ".pdf", nguyen + ".pdf"});
+    const std::vector<std::string> pdf_files = {garcia + ".pdf", lee + ".pdf", nguyen + ".pdf"};
+    run_report report(pdf_files);
+    processing_loops<production_readers>(options, observer, report)
+        .process_drake_organizers(pdf_files);
     EXPECT_EQ(observer.last_message(),
               "strong: Data exported to " + folder.location() + "/Document Request List");
     const rows written = read_csv(folder.path() / "Document Request List.csv");

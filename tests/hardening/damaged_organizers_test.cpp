@@ -152,8 +152,10 @@ TEST_F(damaged_organizers, what_is_no_pdf_file_ends_the_run_with_its_cause) {
         const program_result result = run(folder, "xlsx");
         EXPECT_EQ(result.exit_status, 1);
         EXPECT_EQ(result.standard_output,
-                  "Processing 1 of 1: 2024 X900 Odd.pdf\nError: " + folder.location() +
+                  "Error: " + folder.location() +
                       "2024 X900 Odd.pdf: cannot be opened as a PDF: " + row.cause + "\n");
+        EXPECT_NE(result.standard_error.find("Processing 1 of 1: 2024 X900 Odd.pdf\n"),
+                  std::string::npos);
         EXPECT_FALSE(std::filesystem::exists(folder.path() / "Document Request List.xlsx"));
     }
 }
@@ -187,8 +189,9 @@ TEST_F(damaged_organizers, odd_names_and_texts_still_give_a_workbook_that_opens)
 
     const program_result result = run(folder, "xlsx");
     EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
-    // The status messages; the reader's own trace lines print what it read.
-    const std::vector<std::string> lines = split(result.standard_output, "\n");
+    // The progress messages, on standard error, and the outcome.
+    const std::vector<std::string> lines =
+        split(result.standard_error + result.standard_output, "\n");
     // In the folder's own order, so either count.
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& line) {

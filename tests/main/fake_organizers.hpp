@@ -55,7 +55,7 @@ public:
         record("process_document_from_organizer");
         parent_.show_status_text(page_progress_text(without_last_extension(pdf_file_), 1, 1));
         if (scripted_.fails_to_process) {
-            throw std::runtime_error(pdf_file_ + ": page 1 cannot be read");
+            throw std::runtime_error(pdf_path_ + ": page 1 cannot be read");
         }
     }
     void remove_duplicates() { record("remove_duplicates"); }
@@ -75,26 +75,36 @@ public:
         return build_export_rows(identity, documents, single_row, first_column_);
     }
     void print_all_data_in_self() { record("print_all_data_in_self"); }
+    // One page, recognised; the documents of the script.
+    reading_summary summary() const { return {1, 1, scripted_.documents.size()}; }
     static std::vector<request_item> extract_keys_mappings_list() { return {}; }
 
 protected:
-    fake_organizer(progress_display& parent, std::string pdf_file, std::string construction,
+    fake_organizer(progress_display& parent, std::string pdf_file,
+                   const std::string& organizer_file_path, std::string construction,
                    std::string first_column)
-        : parent_(parent), pdf_file_(std::move(pdf_file)), first_column_(std::move(first_column)) {
+        : parent_(parent),
+          pdf_file_(std::move(pdf_file)),
+          pdf_path_(organizer_file_path + pdf_file_),
+          first_column_(std::move(first_column)) {
         record(construction);
         const auto found = script().organizers.find(pdf_file_);
         if (found != script().organizers.end()) {
             scripted_ = found->second;
         }
         if (scripted_.fails_to_construct) {
-            throw std::runtime_error(pdf_file_ + ": not an organizer");
+            throw std::runtime_error(pdf_path_ + ": not an organizer");
         }
     }
     void record(const std::string& call) { script().calls.push_back(pdf_file_ + ": " + call); }
+    std::optional<std::string> scripted_client_number() const {
+        return "C-" + without_last_extension(pdf_file_);
+    }
 
 private:
     progress_display& parent_;
     std::string pdf_file_;
+    std::string pdf_path_;
     std::string first_column_;
     scripted_organizer scripted_;
 };
@@ -104,7 +114,7 @@ public:
     fake_drake_organizer(progress_display& parent, std::string pdf_file,
                          std::string organizer_file_path,
                          std::vector<std::string> select_pages_from_checkbox_list)
-        : fake_organizer(parent, pdf_file,
+        : fake_organizer(parent, pdf_file, organizer_file_path,
                          "DrakeOrganizer(" + organizer_file_path + ", " +
                              joined(select_pages_from_checkbox_list) + ")",
                          "Client Counter") {}
@@ -116,12 +126,13 @@ public:
     fake_cch_organizer(progress_display& parent, std::string pdf_file,
                        std::string organizer_file_path, std::string product,
                        std::vector<std::string> select_pages_from_checkbox_list)
-        : fake_organizer(parent, pdf_file,
+        : fake_organizer(parent, pdf_file, organizer_file_path,
                          "cch_organizer(" + organizer_file_path + ", " + product + ", " +
                              joined(select_pages_from_checkbox_list) + ")",
                          "Client Number") {}
     void remove_rows_with_empty_values() { record("remove_rows_with_empty_values"); }
     void remove_schedule_columns() { record("remove_schedule_columns"); }
+    std::optional<std::string> client_number() const { return scripted_client_number(); }
 };
 
 class fake_lacerte_organizer : public fake_organizer {
@@ -129,7 +140,7 @@ public:
     fake_lacerte_organizer(progress_display& parent, std::string pdf_file,
                            std::string organizer_file_path,
                            std::vector<std::string> select_pages_from_checkbox_list)
-        : fake_organizer(parent, pdf_file,
+        : fake_organizer(parent, pdf_file, organizer_file_path,
                          "lacerte_organizer(" + organizer_file_path + ", " +
                              joined(select_pages_from_checkbox_list) + ")",
                          "Client Number") {}
@@ -137,6 +148,7 @@ public:
         record("remove_rows_with_empty_values(" + joined(values) + ")");
     }
     void remove_schedule_columns() { record("remove_schedule_columns"); }
+    std::optional<std::string> client_number() const { return scripted_client_number(); }
     // The Lacerte reader also takes the tax year, for "[[YEAR]]".
     table create_export_dataframe(bool single_row, const std::string& tax_year,
                                   bool suppress_doc_label) {
@@ -150,11 +162,12 @@ public:
     fake_ultratax_organizer(progress_display& parent, std::string pdf_file,
                             std::string organizer_file_path,
                             std::vector<std::string> select_pages_from_checkbox_list)
-        : fake_organizer(parent, pdf_file,
+        : fake_organizer(parent, pdf_file, organizer_file_path,
                          "ultratax_organizer(" + organizer_file_path + ", " +
                              joined(select_pages_from_checkbox_list) + ")",
                          "Client Number") {}
     void removed_sch_columns() { record("removed_sch_columns"); }
+    std::optional<std::string> client_number() const { return scripted_client_number(); }
 };
 
 struct fake_readers {

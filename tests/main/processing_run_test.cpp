@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,7 +46,8 @@ protected:
     }
 
     void run_loop(const run_options& options, const std::vector<std::string>& pdf_files) {
-        processing_loops<fake_readers> loops(options, observer);
+        run_report report(pdf_files);
+        processing_loops<fake_readers> loops(options, observer, report);
         const std::string& software = options.tax_software;
         if (software == tax_software_option::drake) {
             loops.process_drake_organizers(pdf_files);
@@ -258,8 +260,8 @@ TEST_F(processing_run, ultratax_adds_construction_errors_below_the_export_messag
 
     const std::vector<std::string> expected_end = {
         "error: Data exported to " + folder.location() +
-            "/Document Request List\n\nError: b.pdf: not an organizer\nError: d.pdf: not an "
-            "organizer",
+            "/Document Request List\n\nError: " + folder.location() +
+            "b.pdf: not an organizer\nError: " + folder.location() + "d.pdf: not an organizer",
         "closing"};
     ASSERT_GE(observer.events.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(observer.events.end() - 2, observer.events.end()),
@@ -276,7 +278,8 @@ TEST_F(processing_run, ultratax_where_every_file_fails_names_each_failure_below_
     EXPECT_EQ(observer.events,
               (std::vector<std::string>{
                   "normal: Processing 1 of 2: a.pdf", "normal: Processing 2 of 2: b.pdf",
-                  no_data + "\n\nError: a.pdf: not an organizer\nError: b.pdf: not an organizer"}));
+                  no_data + "\n\nError: " + folder.location() + "a.pdf: not an organizer\nError: " +
+                      folder.location() + "b.pdf: not an organizer"}));
     EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{});
 }
 
@@ -354,11 +357,13 @@ TEST_F(processing_run, a_reader_failure_ends_the_run_without_output) {
         testing::captured_standard_error standard_error;
         run_organizer_processing<fake_readers>(options_for(software), observer);
 
+        // The message names the file by its path.
+        const std::string named = folder.location() + failure_text;
         ASSERT_GE(observer.events.size(), 2u);
-        EXPECT_EQ(observer.events[observer.events.size() - 2], "error: Error: " + failure_text);
+        EXPECT_EQ(observer.events[observer.events.size() - 2], "error: Error: " + named);
         EXPECT_EQ(observer.events.back(), "controls enabled");
         EXPECT_EQ(std::count(observer.events.begin(), observer.events.end(), "closing"), 0);
-        EXPECT_EQ(standard_error.text(), failure_text + "\n");
+        EXPECT_EQ(standard_error.text(), named + "\n");
         EXPECT_EQ(folder_entries(folder.path()), (std::vector<std::string>{"a.pdf", "b.pdf"}));
     }
 }
@@ -415,6 +420,125 @@ TEST_F(processing_run, a_writer_failure_ends_the_run_without_output) {
     EXPECT_NE(observer.events[observer.events.size() - 2].find("missing.xlsx"), std::string::npos);
     EXPECT_EQ(observer.events.back(), "controls enabled");
     EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{"a.pdf"});
+}
+
+// --keep-going: a file that cannot be read becomes an error line, in every
+// loop, and the others are still exported.
+TEST_F(processing_run, keep_going_names_each_failure_and_exports_the_others) {
+    struct keep_going_case {
+        std::string software;
+        scripted_organizer failing;
+        std::string cause;
+    };
+    const std::vector<keep_going_case> cases = {
+        {tax_software_option::drake, {"2024", {}, true, false}, "not an organizer"},
+        {tax_software_option::cch_axcess, {"2024", {}, false, true}, "page 1 cannot be read"},
+        {tax_software_option::lacerte, {"2024", {}, true, false}, "not an organizer"},
+        {tax_software_option::ultratax, {"2024", {}, false, true}, "page 1 cannot be read"},
+    };
+    testing::captured_log log(logging::level::info);
+    write_pdfs({"a.pdf", "b.pdf"});
+    for (const auto& [software, failing, cause] : cases) {
+        SCOPED_TRACE(software);
+        script() = {};
+        observer.events.clear();
+        script().organizers["a.pdf"] = failing;
+        script().organizers["b.pdf"] = {"2024", {"W-2| Acme"}, false, false};
+        run_options options = options_for(software);
+        options.keep_going = true;
+        testing::captured_standard_error quiet;
+        run_organizer_processing<fake_readers>(options, observer);
+
+        EXPECT_EQ(observer.last_message(),
+                  "error: Data exported to " + folder.location() +
+                      "/Document Request List\n\nError: " + folder.location() + "a.pdf: " + cause);
+        EXPECT_EQ(std::count(observer.events.begin(), observer.events.end(), "closing"), 1);
+        const auto rows = read_csv(output_csv());
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[1].at(1), "b");
+        std::filesystem::remove(output_csv());
+    }
+}
+
+// What the run report tells of each organizer, by file name (the folder's
+// order is the file system's).
+std::map<std::string, organizer_record> records_by_file(
+    const std::vector<organizer_record>& records) {
+    std::map<std::string, organizer_record> by_file;
+    for (const auto& record : records) {
+        by_file[record.file_name] = record;
+    }
+    return by_file;
+}
+
+TEST_F(processing_run, the_run_report_tells_what_became_of_each_organizer) {
+    testing::captured_log log(logging::level::info);
+    write_pdfs({"listed.pdf", "empty.pdf", "later.pdf", "undated.pdf", "broken.pdf"});
+    script().organizers["listed.pdf"] = {"2024", {"W-2| Acme", "K-1| Fund"}, false, false};
+    script().organizers["empty.pdf"] = {"2023", {}, false, false};
+    script().organizers["later.pdf"] = {"2025", {"W-2| Acme"}, false, false};
+    script().organizers["undated.pdf"] = {std::nullopt, {"W-2| Acme"}, false, false};
+    script().organizers["broken.pdf"] = {"2024", {}, false, true};
+    run_options options = options_for(tax_software_option::cch_axcess);
+    options.keep_going = true;
+    run_organizer_processing<fake_readers>(options, observer);
+
+    ASSERT_EQ(observer.report.size(), 5u);
+    auto by_file = records_by_file(observer.report);
+    const organizer_record& listed = by_file["listed.pdf"];
+    EXPECT_EQ(listed.outcome, "exported");
+    EXPECT_EQ(listed.year, "2024");
+    EXPECT_EQ(listed.client_number, "C-listed");
+    EXPECT_EQ(listed.pages, 1);
+    EXPECT_EQ(listed.recognised_pages, 1);
+    EXPECT_EQ(listed.documents, 2u);
+    EXPECT_EQ(listed.error, "");
+    EXPECT_EQ(by_file["empty.pdf"].outcome, "no documents");
+    EXPECT_EQ(by_file["empty.pdf"].documents, 0u);
+    EXPECT_EQ(by_file["later.pdf"].outcome, "skipped: later year");
+    EXPECT_EQ(by_file["later.pdf"].year, "2025");
+    EXPECT_FALSE(by_file["later.pdf"].documents.has_value());
+    EXPECT_EQ(by_file["undated.pdf"].outcome, "skipped: no year");
+    EXPECT_FALSE(by_file["undated.pdf"].year.has_value());
+    EXPECT_EQ(by_file["broken.pdf"].outcome, "failed");
+    EXPECT_EQ(by_file["broken.pdf"].error, folder.location() + "broken.pdf: page 1 cannot be read");
+
+    // One line per organizer gives an organizer without documents its row.
+    observer.events.clear();
+    options.output_format = output_format_option::one_line_per_organizer;
+    run_organizer_processing<fake_readers>(options, observer);
+    by_file = records_by_file(observer.report);
+    EXPECT_EQ(by_file["empty.pdf"].outcome, "exported");
+    EXPECT_EQ(by_file["empty.pdf"].documents, 0u);
+}
+
+// Without --keep-going the first failure ends the run: what was read before
+// it is not exported, what comes after it is not read.
+TEST_F(processing_run, a_run_that_fails_reports_what_it_did_not_export_or_read) {
+    testing::captured_log log(logging::level::info);
+    testing::captured_standard_error quiet;
+    write_pdfs({"a.pdf", "b.pdf", "c.pdf"});
+    script().organizers["a.pdf"] = {"2024", {"W-2| Acme"}, false, false};
+    script().organizers["b.pdf"] = {"2024", {}, true, false};
+    script().organizers["c.pdf"] = {"2024", {"W-2| Acme"}, false, false};
+    run_organizer_processing<fake_readers>(options_for(tax_software_option::drake), observer);
+
+    const auto& report = observer.report;
+    ASSERT_EQ(report.size(), 3u);
+    const auto failed = std::find_if(report.begin(), report.end(), [](const auto& record) {
+        return record.file_name == "b.pdf";
+    });
+    ASSERT_NE(failed, report.end());
+    EXPECT_EQ(failed->outcome, "failed");
+    const std::string failure = folder.location() + "b.pdf: not an organizer";
+    EXPECT_EQ(failed->error, failure);
+    for (auto record = report.begin(); record != failed; ++record) {
+        EXPECT_EQ(record->outcome, "not exported");
+        EXPECT_EQ(record->error, "the run ended without export: " + failure);
+    }
+    for (auto record = failed + 1; record != report.end(); ++record) {
+        EXPECT_EQ(record->outcome, "not read");
+    }
 }
 
 }  // namespace

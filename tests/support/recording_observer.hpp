@@ -46,7 +46,13 @@ public:
         return shown.empty() ? "" : shown.back();
     }
 
+    void show_run_report(const std::vector<organizer_record>& records) override {
+        report = records;
+    }
+
     std::vector<std::string> events;
+    // The run report, once the run has ended; kept apart from the events.
+    std::vector<organizer_record> report;
 
 protected:
     void show_current_message(const std::string& message, tone message_tone) override {

@@ -1,5 +1,6 @@
 // Runs a program with arguments (no shell), in a given working directory,
-// and collects its exit status, standard output and standard error.
+// and collects its exit status, standard output and standard error (written
+// to a file, or to a terminal, as a user at a terminal sees it).
 #pragma once
 
 #include <fcntl.h>
@@ -7,9 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/temporary_directory.hpp"
@@ -24,19 +28,89 @@ struct program_result {
     std::string standard_error;
 };
 
+// A pseudo terminal for a child's standard error: what the child writes to
+// it is read on a thread of its own (so the child never blocks on a full
+// terminal) until the child has closed it.
+class terminal_capture {
+public:
+    terminal_capture() {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+            throw std::runtime_error("No pseudo terminal for the test");
+        }
+        slave_name_ = ptsname(master_);
+        // Held open here too, so the terminal outlives a child that exits
+        // before the reader has started.
+        slave_ = open(slave_name_.c_str(), O_RDWR | O_NOCTTY);
+        reader_ = std::thread([this] {
+            char buffer[4096];
+            for (;;) {
+                const ssize_t count = read(master_, buffer, sizeof buffer);
+                if (count <= 0) {
+                    return;  // EIO once every slave side is closed
+                }
+                text_.append(buffer, static_cast<std::size_t>(count));
+            }
+        });
+    }
+    ~terminal_capture() {
+        close_slave();
+        if (reader_.joinable()) {
+            reader_.join();
+        }
+        close(master_);
+    }
+    terminal_capture(const terminal_capture&) = delete;
+    terminal_capture& operator=(const terminal_capture&) = delete;
+
+    const std::string& slave_name() const { return slave_name_; }
+    // Everything written, once the child has ended.
+    std::string text() {
+        close_slave();
+        reader_.join();
+        return text_;
+    }
+
+private:
+    void close_slave() {
+        if (slave_ >= 0) {
+            close(slave_);
+            slave_ = -1;
+        }
+    }
+
+    int master_ = -1;
+    int slave_ = -1;
+    std::string slave_name_;
+    std::thread reader_;
+    std::string text_;
+};
+
+enum class standard_error_kind { file, terminal };
+
 inline program_result run_program(const std::filesystem::path& program,
                                   const std::vector<std::string>& arguments,
-                                  const std::filesystem::path& working_directory) {
+                                  const std::filesystem::path& working_directory,
+                                  standard_error_kind error_kind = standard_error_kind::file) {
     temporary_directory outputs;
     const std::string output_file = (outputs.path() / "stdout").string();
     const std::string error_file = (outputs.path() / "stderr").string();
+    std::optional<terminal_capture> terminal;
+    if (error_kind == standard_error_kind::terminal) {
+        terminal.emplace();
+    }
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_file.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, error_file.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (terminal) {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, terminal->slave_name().c_str(),
+                                         O_RDWR | O_NOCTTY, 0);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, error_file.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
 
     std::vector<std::string> words = {program.string()};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -65,7 +139,7 @@ inline program_result run_program(const std::filesystem::path& program,
     program_result result;
     result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.standard_output = read_file(outputs.path() / "stdout");
-    result.standard_error = read_file(outputs.path() / "stderr");
+    result.standard_error = terminal ? terminal->text() : read_file(outputs.path() / "stderr");
     return result;
 }
 

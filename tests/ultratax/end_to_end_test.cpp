@@ -108,15 +108,16 @@ TEST_F(ultratax_end_to_end, writes_every_layout_as_csv_and_xlsx) {
         const auto result = run(layout, file_type,
                                 suppressed ? std::vector<std::string>{"--suppress-labels"}
                                            : std::vector<std::string>{});
-        EXPECT_TRUE(result.standard_output.starts_with("Processing 1 of 4: "))
-            << result.standard_output;
+        EXPECT_TRUE(result.standard_error.starts_with("Processing 1 of 4: "))
+            << result.standard_error;
         EXPECT_NE(result.standard_output.find("Data exported to " + folder.location() +
                                               "/Document Request List\n\nError: "),
                   std::string::npos)
             << result.standard_output;
         const auto written = output("Document Request List." + file_type);
         if (layout == "entry") {
-            expect_entry_rows(written_table_rows(written, file_type), sample_expectation(), suppressed);
+            expect_entry_rows(written_table_rows(written, file_type), sample_expectation(),
+                              suppressed);
         } else {
             expect_organizer_rows(written_table_rows(written, file_type), sample_expectation(),
                                   suppressed);
@@ -140,7 +141,8 @@ TEST_F(ultratax_end_to_end, writes_a_file_per_client) {
         for (const auto& [file_name, organizer] : sample_expectation()) {
             SCOPED_TRACE(file_name);
             const auto written = output("Document Request List " + file_name + "." + file_type);
-            expect_same_rows(written_table_rows(written, file_type), client_file_rows(organizer, true));
+            expect_same_rows(written_table_rows(written, file_type),
+                             client_file_rows(organizer, true));
         }
         for (const std::string skipped : {"Lee 2024", "Patel scanned"}) {
             EXPECT_FALSE(std::filesystem::exists(

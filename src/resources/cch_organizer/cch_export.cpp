@@ -1,13 +1,13 @@
 // Cleaning of the entry tables, the joining of continuation lines, the
 // document texts and the export rows, and the debug dump.
 #include <algorithm>
-#include <iostream>
 #include <utility>
 
 #include "cch_logging.hpp"
 #include "cch_organizer.hpp"
 #include "organizer_foundations/document_texts.hpp"
 #include "organizer_foundations/text_utilities.hpp"
+#include "organizer_foundations/trace_output.hpp"
 
 namespace sorvanta {
 namespace {
@@ -115,7 +115,7 @@ void cch_organizer::remove_schedule_columns() {
 void cch_organizer::remove_duplicates() {
     cch::module_logger().info("Removing duplicates");
     drop_repeated_rows({&tables_.dataframe_schedule_e, &tables_.dataframe_schedule_c,
-                                 &tables_.dataframe_schedule_f});
+                        &tables_.dataframe_schedule_f});
 }
 
 // Bottom up, so a run of continuation rows ends in the first row above it,
@@ -194,9 +194,13 @@ table cch_organizer::create_export_dataframe(bool single_row, bool suppress_doc_
 
     std::vector<std::string> documents = document_texts();
     apply_label_treatment(documents, suppress_doc_label, label_style::every_bar_to_colon);
+    exported_documents_ = documents.size();
     table rows = build_export_rows(identity, documents, single_row);
-    std::cout << "Export rows of " << file_name_without_extension_ << "\n"
-              << rows.to_text() << std::flush;
+    std::string trace = "Export rows of " + file_name_without_extension_ + "\n" + rows.to_text();
+    if (trace.ends_with('\n')) {
+        trace.pop_back();  // the trace line ends the text
+    }
+    write_trace_line(trace);
     return rows;
 }
 
@@ -221,6 +225,10 @@ void cch_organizer::print_all_data_in_self() const {
             {"dataframe_tax_payments", &tables_.dataframe_tax_payments},
             {"dataframe_misc_income", &tables_.dataframe_misc_income},
         });
+}
+
+reading_summary cch_organizer::summary() const {
+    return {doc_.page_count(), recognised_pages_, exported_documents_};
 }
 
 }  // namespace sorvanta

@@ -180,6 +180,9 @@ void cch_organizer::process_page_from_organizer(int page_num) {
     cch::module_logger().info("Processing page " + std::to_string(page_num));
     const page_text_dictionary& dic_text = doc_.page_text(page_num).dictionary();
     const form_type page_form = search_page_for_form_type(dic_text);
+    if (page_form.section_key) {
+        ++recognised_pages_;
+    }
     const item_writer* writer =
         writer_for_page(dispatch_table(), page_form, page_num,
                         {form_mapping_, mapping_path_, "form_label", selected_form_ids_,

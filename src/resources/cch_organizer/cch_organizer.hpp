@@ -182,6 +182,9 @@ public:
     table create_export_dataframe(bool single_row = true, bool suppress_doc_label = false);
     // Writes the identifying values and every entry table at debug level.
     void print_all_data_in_self() const;
+    // The pages, the pages whose form id names a section of the mapping file,
+    // and the documents of the last export, for the run report.
+    reading_summary summary() const;
 
 private:
     using item_writer = void (cch_organizer::*)(const std::string&, const std::string&,
@@ -202,6 +205,8 @@ private:
     std::optional<std::string> client_number_;
     std::optional<std::string> year_;
     std::string file_name_without_extension_;
+    int recognised_pages_ = 0;
+    std::size_t exported_documents_ = 0;
 };
 
 }  // namespace sorvanta

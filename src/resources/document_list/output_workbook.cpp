@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <set>
 
 #include "organizer_foundations/text_utilities.hpp"
+#include "organizer_foundations/trace_output.hpp"
 #include "xlsx_writer.hpp"
 
 namespace sorvanta {
@@ -248,8 +248,7 @@ void write_document_list_workbook(const std::filesystem::path& file,
         const workbook_sheet& source = extra_sheets[index];
         const std::string& name = names[index];
         if (source.cells.empty()) {
-            std::cout << "Warning: Sheet '" << name << "' is empty and will be skipped."
-                      << std::endl;
+            write_trace_line("Warning: Sheet '" + name + "' is empty and will be skipped.");
             continue;
         }
         copy_sheet(workbook, source, name);

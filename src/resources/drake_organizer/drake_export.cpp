@@ -120,6 +120,7 @@ table DrakeOrganizer::create_export_dataframe(bool single_row, bool suppress_doc
 
     std::vector<std::string> documents = document_texts();
     apply_label_treatment(documents, suppress_doc_label, label_style::every_bar_to_colon);
+    exported_documents_ = documents.size();
     return build_export_rows(identity, documents, single_row, "Client Counter");
 }
 
@@ -133,6 +134,10 @@ void DrakeOrganizer::print_all_data_in_self() const {
                       {"client_name", client_name_},
                       {"year", year_}},
                      tables);
+}
+
+reading_summary DrakeOrganizer::summary() const {
+    return {doc_.page_count(), recognised_pages_, exported_documents_};
 }
 
 }  // namespace sorvanta

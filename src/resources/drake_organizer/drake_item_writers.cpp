@@ -7,6 +7,7 @@
 #include "drake_logging.hpp"
 #include "drake_organizer.hpp"
 #include "organizer_foundations/text_utilities.hpp"
+#include "organizer_foundations/trace_output.hpp"
 
 namespace sorvanta {
 namespace {
@@ -28,7 +29,7 @@ void DrakeOrganizer::write_row_per_field(const std::string& form_id, const std::
     for (const drake_mapped_field& field : fields_of_section(section_key)) {
         const std::string value = check_if_form_field_has_value(form_id, field).form_value;
         if (trace_values) {
-            drake::write_trace_line(field.field_name + ": " + value);
+            write_trace_line(field.field_name + ": " + value);
         }
         entries.append_row({{name_column, field.field_name}, {value_column, value}});
     }

@@ -11,6 +11,7 @@
 #include "organizer_foundations/input_error.hpp"
 #include "organizer_foundations/mapping_fields.hpp"
 #include "organizer_foundations/text_utilities.hpp"
+#include "organizer_foundations/trace_output.hpp"
 
 namespace sorvanta {
 namespace {
@@ -199,6 +200,9 @@ void DrakeOrganizer::process_page_from_organizer(int page_num) {
     drake::module_logger().info("Processing page " + std::to_string(page_num));
     const pdf_page_text& page = doc_.page_text(page_num);
     const form_type page_form = search_page_for_form_type(page, form_list_);
+    if (page_form.section_key) {
+        ++recognised_pages_;
+    }
     if (!page_form.form_id) {
         return;
     }
@@ -244,8 +248,8 @@ form_field_reading DrakeOrganizer::check_if_form_field_has_value(
     if (matches.size() == 1) {
         reading.form_value = matches.front()->value.value_or("");
     } else if (matches.size() > 1) {
-        drake::write_trace_line("Multiple form fields found");
-        drake::write_trace_line(quoted_names(matches));
+        write_trace_line("Multiple form fields found");
+        write_trace_line(quoted_names(matches));
     }
     return reading;
 }

@@ -172,6 +172,9 @@ public:
     table create_export_dataframe(bool single_row = true, bool suppress_doc_label = false) const;
     // Writes the identifying values and the entry tables at debug level.
     void print_all_data_in_self() const;
+    // The pages, the pages whose form id names a section of the mapping file,
+    // and the documents of the last export, for the run report.
+    reading_summary summary() const;
 
 private:
     using item_writer = item_writer_function DrakeOrganizer::*;
@@ -203,6 +206,8 @@ private:
     const form_field_map& form_fields_data_;
     mutable std::unordered_map<std::string, std::vector<const form_field*>>
         form_fields_by_field_id_;
+    int recognised_pages_ = 0;
+    mutable std::size_t exported_documents_ = 0;
 };
 
 }  // namespace sorvanta

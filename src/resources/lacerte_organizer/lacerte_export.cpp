@@ -168,6 +168,7 @@ table lacerte_organizer::create_export_dataframe(bool single_row, const std::str
         document =
             apply_label_treatment(document, suppress_doc_label, label_style::every_bar_to_colon);
     }
+    exported_documents_ = documents.size();
     return build_export_rows(identity, documents, single_row);
 }
 
@@ -179,6 +180,10 @@ void lacerte_organizer::print_all_data_in_self() const {
                       {"client_name", shown.client_name},
                       {"year", shown.year}},
                      tables_.in_dump_order());
+}
+
+reading_summary lacerte_organizer::summary() const {
+    return {doc_.page_count(), recognised_pages_, exported_documents_};
 }
 
 }  // namespace sorvanta

@@ -121,6 +121,9 @@ void lacerte_organizer::process_page_from_organizer(int page_num) {
     lacerte::module_logger().info("Processing page " + std::to_string(page_num));
     const page_text_dictionary& dic_text = page_dictionary(page_num);
     const page_form page = search_page_for_form_type(dic_text);
+    if (page.section_key) {
+        ++recognised_pages_;
+    }
     if (page.form_id.empty()) {
         return;
     }

@@ -173,6 +173,9 @@ public:
                                   bool suppress_doc_label) const;
     // Writes the identifying values and every entry table at debug level.
     void print_all_data_in_self() const;
+    // The pages, the pages whose form id names a section of the mapping file,
+    // and the documents of the last export, for the run report.
+    reading_summary summary() const;
 
 private:
     using item_writer = item_writer_function lacerte_organizer::*;
@@ -190,6 +193,8 @@ private:
     lacerte_entry_tables tables_;
     identification identified_;
     pdf_document doc_;
+    int recognised_pages_ = 0;
+    mutable std::size_t exported_documents_ = 0;
 };
 
 }  // namespace sorvanta

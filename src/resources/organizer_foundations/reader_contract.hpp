@@ -99,6 +99,15 @@ const Writer* writer_for_page(const std::array<page_dispatch_entry<Writer>, entr
     return page_goes_to_writer(page, page_num, writer != nullptr, rule) ? writer : nullptr;
 }
 
+// What the run report tells of a read organizer (each reader's summary()):
+// its pages, the pages whose form id names a section of the mapping file,
+// and the documents of its export.
+struct reading_summary {
+    int pages = 0;
+    int recognised_pages = 0;
+    std::size_t documents = 0;
+};
+
 // The nine export columns, in order. The Drake reader writes the first one as
 // "Client Counter".
 inline const std::vector<std::string>& export_columns() {

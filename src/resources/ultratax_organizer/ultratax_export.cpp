@@ -77,6 +77,7 @@ table ultratax_organizer::create_export_dataframe(bool single_row, bool suppress
         document = apply_label_treatment(document, suppress_doc_label,
                                          label_style::bar_blank_to_colon_blank);
     }
+    exported_documents_ = documents.size();
     return build_export_rows(identity, documents, single_row);
 }
 
@@ -101,6 +102,10 @@ void ultratax_organizer::print_all_data_in_self() const {
                       {"client_name", client_name_},
                       {"year", year_}},
                      tables);
+}
+
+reading_summary ultratax_organizer::summary() const {
+    return {doc_.page_count(), recognised_pages_, exported_documents_};
 }
 
 }  // namespace sorvanta

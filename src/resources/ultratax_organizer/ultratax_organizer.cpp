@@ -306,6 +306,9 @@ void ultratax_organizer::process_page_from_organizer(int page_num) {
     ultratax::module_logger.info("Processing page " + std::to_string(page_num));
     const pdf_page_text& page = doc_.page_text(page_num);
     const std::string form_id = search_page_for_form_type(page.dictionary());
+    if (first_section_with_label(form_mapping_, form_id)) {
+        ++recognised_pages_;
+    }
     if (!page_is_harvested(form_mapping_, form_id, selected_form_ids_)) {
         return;
     }

@@ -219,6 +219,9 @@ public:
     table create_export_dataframe(bool single_row = true, bool suppress_doc_label = false) const;
     // Writes the identifying values and every entry table at debug level.
     void print_all_data_in_self() const;
+    // The pages, the pages whose form id names a section of the mapping file,
+    // and the documents of the last export, for the run report.
+    reading_summary summary() const;
 
 private:
     using item_writer = void (ultratax_organizer::*)(const std::string&, const pdf_page_text&);
@@ -255,6 +258,8 @@ private:
     std::string client_number_;
     std::string field_prefix_;
     std::string client_name_;
+    int recognised_pages_ = 0;
+    mutable std::size_t exported_documents_ = 0;
 };
 
 }  // namespace sorvanta

@@ -1,0 +1,66 @@
+// The run report: what became of each PDF of the folder in one processing
+// run, in run order. It answers what a practice asks after every run: which
+// organizers did not make it into the list, and why.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sorvanta {
+
+namespace organizer_outcome {
+// Its rows are in the document list that was written.
+inline constexpr const char* exported = "exported";
+// Read and of the tax year, but nothing to request (in the layouts that
+// give no row for such an organizer).
+inline constexpr const char* no_documents = "no documents";
+inline constexpr const char* skipped_later_year = "skipped: later year";
+inline constexpr const char* skipped_no_year = "skipped: no year";
+inline constexpr const char* failed = "failed";
+// Read, but the run wrote no list: another file failed, or the output file
+// could not be written.
+inline constexpr const char* not_exported = "not exported";
+// The run ended before it came to the file.
+inline constexpr const char* not_read = "not read";
+}  // namespace organizer_outcome
+
+struct organizer_record {
+    std::string file_name;  // as listed in the folder
+    std::string outcome = organizer_outcome::not_read;
+    std::optional<std::string> year;
+    std::optional<std::string> client_number;
+    std::optional<int> pages;
+    std::optional<int> recognised_pages;
+    std::optional<std::size_t> documents;
+    std::string error;  // why it failed or was not exported
+};
+
+class run_report {
+public:
+    // One record per PDF file, in run order, each "not read" until the run
+    // comes to it.
+    explicit run_report(const std::vector<std::string>& pdf_files);
+
+    organizer_record& record(std::size_t index) { return records_.at(index); }
+    const std::vector<organizer_record>& records() const { return records_; }
+
+    // After a run that wrote no list, or whose list could not be written:
+    // every exported organizer becomes "not exported", with the reason.
+    void mark_not_exported(const std::string& reason);
+
+private:
+    std::vector<organizer_record> records_;
+};
+
+// Writes the records to file as CSV (".csv": a header line, then a line per
+// organizer) or JSON (".json": an array of objects), by the file's
+// extension in any letter case; completely or not at all. Absent values are
+// empty fields in CSV and null in JSON. Throws input_error for another
+// extension and output_error when the file cannot be written.
+void write_run_report(const std::filesystem::path& file,
+                      const std::vector<organizer_record>& records);
+
+}  // namespace sorvanta

@@ -1,0 +1,27 @@
+#include "trace_output.hpp"
+
+#include <atomic>
+#include <iostream>
+
+namespace sorvanta {
+namespace {
+
+std::atomic<bool> tracing{true};
+
+}  // namespace
+
+void write_trace_line(std::string_view line) {
+    if (tracing.load(std::memory_order_relaxed)) {
+        std::cout << line << '\n' << std::flush;
+    }
+}
+
+void set_trace_enabled(bool enabled) {
+    tracing.store(enabled, std::memory_order_relaxed);
+}
+
+bool trace_enabled() {
+    return tracing.load(std::memory_order_relaxed);
+}
+
+}  // namespace sorvanta
