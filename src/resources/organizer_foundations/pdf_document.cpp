@@ -55,6 +55,9 @@ const logging::logger& damage_log() {
 thread_local held_log_lines* lines_being_held = nullptr;
 
 void log_or_hold(const logging::logger& log, logging::level level, std::string message) {
+    if (!log.is_enabled_for(level)) {
+        return;
+    }
     if (lines_being_held != nullptr) {
         lines_being_held->push_back({&log, level, std::move(message)});
     } else {
