@@ -1,6 +1,7 @@
 #include "document_read_ahead.hpp"
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -35,9 +36,10 @@ document_read_ahead::document_read_ahead(const std::string& organizer_location,
     }
     const unsigned threads = read_ahead_threads(jobs);
     window_ = documents_per_thread * threads;
-    for (unsigned started = 0; started < threads; ++started) {
+    spent_.resize(threads);
+    for (std::size_t started = 0; started < threads; ++started) {
         try {
-            helpers_.emplace_back([this] { read_documents(); });
+            helpers_.emplace_back([this, started] { read_documents(started); });
         } catch (const std::system_error&) {
             // The run goes on with the helpers it has, or reads each document
             // on its own thread.
@@ -45,10 +47,16 @@ document_read_ahead::document_read_ahead(const std::string& organizer_location,
         }
     }
     read_ahead_of_this_thread = this;
+    if (!helpers_.empty()) {
+        previous_sink_ = set_spent_document_sink(this);
+    }
 }
 
 document_read_ahead::~document_read_ahead() {
     read_ahead_of_this_thread = previous_on_this_thread_;
+    if (!helpers_.empty()) {
+        set_spent_document_sink(previous_sink_);
+    }
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -61,15 +69,25 @@ bool document_read_ahead::may_read_next() const {
     return next_to_read_ < slots_.size() && next_to_read_ < next_to_take_ + window_;
 }
 
-void document_read_ahead::read_documents() {
+void document_read_ahead::read_documents(std::size_t helper) {
     std::unique_lock<std::mutex> lock(mutex_);
+    std::vector<prepared_pdf>& spent = spent_[helper];
     while (true) {
-        changed_.wait(lock, [this] { return stopping_ || may_read_next(); });
+        changed_.wait(lock, [&] { return stopping_ || !spent.empty() || may_read_next(); });
+        if (!spent.empty()) {
+            std::vector<prepared_pdf> dropped = std::move(spent);
+            spent.clear();
+            lock.unlock();
+            dropped.clear();
+            lock.lock();
+            continue;
+        }
         if (stopping_) {
             return;
         }
         slot& chosen = slots_[next_to_read_++];
         chosen.state = slot_state::reading;
+        chosen.helper = helper;
         const std::string path = chosen.path;
         lock.unlock();
         std::optional<prepared_pdf> document(std::in_place, path);
@@ -124,8 +142,30 @@ std::optional<prepared_pdf> document_read_ahead::take(const std::string& path) {
     changed_.wait(lock, [&found] { return found->state == slot_state::ready; });
     std::optional<prepared_pdf> taken = std::move(found->document);
     found->document.reset();
-    found->state = slot_state::dropped;
+    found->state = slot_state::taken;
     return taken;
+}
+
+void document_read_ahead::take_spent(prepared_pdf spent) noexcept {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    // Usually the document taken last; one the worker read itself is
+    // dropped here, where it was read.
+    const auto taken =
+        std::find_if(slots_.rbegin() + static_cast<std::ptrdiff_t>(slots_.size() - next_to_take_),
+                     slots_.rend(), [&spent](const slot& each) {
+                         return each.state == slot_state::taken && each.path == spent.path();
+                     });
+    if (taken == slots_.rend()) {
+        return;
+    }
+    taken->state = slot_state::dropped;
+    try {
+        spent_[taken->helper].push_back(std::move(spent));
+    } catch (const std::bad_alloc&) {
+        // Dropped here then, when the lock is released.
+        return;
+    }
+    changed_.notify_all();
 }
 
 pdf_document open_organizer_document(const std::string& path) {

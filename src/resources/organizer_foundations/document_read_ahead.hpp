@@ -9,7 +9,9 @@
 // same error.
 //
 // Memory: at most two documents per helper thread are read and not yet
-// taken, so a run of thousands of organizers holds only a few at a time.
+// taken, so a run of thousands of organizers holds only a few at a time. A
+// document the worker is done with goes back to the helper that read it, to
+// be dropped there (see spent_document_sink).
 #pragma once
 
 #include <condition_variable>
@@ -30,7 +32,7 @@ unsigned read_ahead_threads(int jobs);
 
 // Owned by the run's worker thread, for the length of the run's loop; while
 // it lives, open_organizer_document on that thread takes its documents.
-class document_read_ahead {
+class document_read_ahead : private spent_document_sink {
 public:
     // Starts reading the PDFs of `pdf_files` (names in the folder
     // `organizer_location`, which ends in "/") in list order on
@@ -52,15 +54,18 @@ public:
     std::optional<prepared_pdf> take(const std::string& path);
 
 private:
-    enum class slot_state { waiting, reading, ready, dropped };
+    enum class slot_state { waiting, reading, ready, taken, dropped };
     struct slot {
         std::string path;
         slot_state state = slot_state::waiting;
         std::optional<prepared_pdf> document;
+        // The helper that read it.
+        std::size_t helper = 0;
     };
 
-    void read_documents();
+    void read_documents(std::size_t helper);
     bool may_read_next() const;
+    void take_spent(prepared_pdf spent) noexcept override;
 
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -71,7 +76,10 @@ private:
     std::size_t next_to_take_ = 0;
     std::size_t window_ = 0;
     bool stopping_ = false;
+    // Per helper, the documents it read that the worker is done with.
+    std::vector<std::vector<prepared_pdf>> spent_;
     document_read_ahead* previous_on_this_thread_;
+    spent_document_sink* previous_sink_ = nullptr;
     std::vector<std::jthread> helpers_;
 };
 

@@ -923,7 +923,22 @@ pdf_document::pdf_document(prepared_pdf&& prepared) : state_(std::move(prepared.
     }
 }
 
-pdf_document::~pdf_document() = default;
+namespace {
+thread_local spent_document_sink* spent_sink_of_this_thread = nullptr;
+}  // namespace
+
+spent_document_sink* set_spent_document_sink(spent_document_sink* sink) noexcept {
+    return std::exchange(spent_sink_of_this_thread, sink);
+}
+
+pdf_document::~pdf_document() {
+    if (state_ && spent_sink_of_this_thread != nullptr) {
+        prepared_pdf spent;
+        spent.path_ = std::move(state_->path);
+        spent.state_ = std::move(state_);
+        spent_sink_of_this_thread->take_spent(std::move(spent));
+    }
+}
 pdf_document::pdf_document(pdf_document&&) noexcept = default;
 pdf_document& pdf_document::operator=(pdf_document&&) noexcept = default;
 

@@ -114,9 +114,27 @@ public:
 
 private:
     friend class pdf_document;
+    prepared_pdf() = default;
+
     std::string path_;
     std::unique_ptr<pdf_document_state> state_;
 };
+
+// Takes the documents that are dropped on a thread, to drop them on another:
+// a document's memory is best given back by the thread that read it, as two
+// threads freeing into one heap wait for each other. A dropped document
+// becomes a prepared_pdf again (of the same path) and goes to the sink set on
+// the dropping thread, if any.
+class spent_document_sink {
+public:
+    virtual void take_spent(prepared_pdf spent) noexcept = 0;
+
+protected:
+    ~spent_document_sink() = default;
+};
+
+// Sets this thread's sink (nullptr for none); returns the previous one.
+spent_document_sink* set_spent_document_sink(spent_document_sink* sink) noexcept;
 
 // One PDF, read whole. Move-only.
 class pdf_document {
