@@ -181,11 +181,17 @@ text_box to_box(const fz_rect& rect) {
     return {rect.x0, rect.y0, rect.x1, rect.y1};
 }
 
-text_box char_box(const fz_stext_char* character) {
-    return to_box(fz_rect_from_quad(character->quad));
+// The box around the character's quad, as fz_rect_from_quad gives it;
+// written out so that it is inlined in the loops over every character.
+inline text_box char_box(const fz_stext_char* character) {
+    const fz_quad& quad = character->quad;
+    return {std::min({quad.ul.x, quad.ur.x, quad.ll.x, quad.lr.x}),
+            std::min({quad.ul.y, quad.ur.y, quad.ll.y, quad.lr.y}),
+            std::max({quad.ul.x, quad.ur.x, quad.ll.x, quad.lr.x}),
+            std::max({quad.ul.y, quad.ur.y, quad.ll.y, quad.lr.y})};
 }
 
-void extend(text_box& box, const text_box& added) {
+inline void extend(text_box& box, const text_box& added) {
     box.x0 = std::min(box.x0, added.x0);
     box.y0 = std::min(box.y0, added.y0);
     box.x1 = std::max(box.x1, added.x1);
