@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -165,7 +166,6 @@ struct mupdf_deleter {
     void operator()(T* object) const { drop(context->get(), object); }
 };
 
-using buffer_owner = std::unique_ptr<fz_buffer, mupdf_deleter<fz_buffer, fz_drop_buffer>>;
 using document_owner = std::unique_ptr<fz_document, mupdf_deleter<fz_document, fz_drop_document>>;
 using page_owner = std::unique_ptr<fz_page, mupdf_deleter<fz_page, fz_drop_page>>;
 using stream_owner = std::unique_ptr<fz_stream, mupdf_deleter<fz_stream, fz_drop_stream>>;
@@ -752,19 +752,42 @@ void check_regular_file(const std::string& path) {
     }
 }
 
-// Reads the file into memory in one go and opens the document from there:
-// MuPDF's file stream would read it in small pieces with a seek before each.
-// The document keeps the buffer as long as it needs it.
+// Files up to this size are read into memory whole. A larger one (far
+// beyond any organizer) is read from the file piece by piece, so that it
+// cannot take its size in memory, once for each document read ahead.
+constexpr std::uintmax_t largest_file_read_whole = std::uintmax_t{256} << 20;
+
+// The file in memory, as a stream: MuPDF's file stream would read it in
+// small pieces with a seek before each. The stream keeps the buffer.
+fz_stream* open_whole_file(fz_context* context, const char* file_name) {
+    fz_buffer* content = fz_read_file(context, file_name);
+    fz_stream* stream = nullptr;
+    fz_try(context) {
+        stream = fz_open_buffer(context, content);
+    }
+    fz_always(context) {
+        fz_drop_buffer(context, content);
+    }
+    fz_catch(context) {
+        fz_rethrow(context);
+    }
+    return stream;
+}
+
 document_owner open_pdf(const std::shared_ptr<mupdf_context>& owner, const std::string& path) {
     check_regular_file(path);
     fz_context* context = owner->get();
     const failure_place place{path, "cannot be opened as a PDF", {}};
     const char* file_name = path.c_str();
-    const buffer_owner buffer(
-        call_mupdf(context, place, [&] { return fz_read_file(context, file_name); }), {owner});
-    fz_buffer* content = buffer.get();
-    const stream_owner stream(
-        call_mupdf(context, place, [&] { return fz_open_buffer(context, content); }), {owner});
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path_from_utf8(path), error);
+    const bool read_whole = !error && size <= largest_file_read_whole;
+    const stream_owner stream(call_mupdf(context, place,
+                                         [&] {
+                                             return read_whole ? open_whole_file(context, file_name)
+                                                               : fz_open_file(context, file_name);
+                                         }),
+                              {owner});
     fz_stream* file = stream.get();
     document_owner document(
         call_mupdf(context, place,
