@@ -181,6 +181,12 @@ run_command::run_command(CLI::App& app, long long startup_timestamp)
                      "documents, error) to FILE, as CSV or JSON by its extension")
         ->type_name("FILE.csv|FILE.json")
         ->check(report_file_name());
+    command_
+        ->add_option("--jobs", jobs_,
+                     "Threads that read the PDFs: 1 reads each one when its organizer's turn "
+                     "comes; default 0, every core. The output is the same either way")
+        ->type_name("N")
+        ->check(CLI::Range(0, 64).description(""));
 }
 
 int run_command::execute() const {
@@ -194,6 +200,7 @@ int run_command::execute() const {
     options.bold_labels = bold_labels_;
     options.keep_going = keep_going_;
     set_trace_enabled(trace_);
+    options.jobs = jobs_;
     std::filesystem::path report_file;
     try {
         configure_console_logging(*logging::parse_level(log_level_));

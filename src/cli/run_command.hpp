@@ -41,6 +41,7 @@ private:
     bool trace_ = false;
     bool keep_going_ = false;
     std::string report_;
+    int jobs_ = 0;
 };
 
 }  // namespace sorvanta::cli

@@ -11,7 +11,9 @@
 // with scripted readers.
 //
 // Everything here runs on the calling thread (the run's worker); the observer
-// receives every status update on that thread.
+// receives every status update on that thread. Only the reading of the PDFs
+// is shared with helper threads (document_read_ahead.hpp), which changes
+// nothing the observer, the log or the output see.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +26,7 @@
 #include "document_list/document_list.hpp"
 #include "export_dispatch.hpp"
 #include "organizer_folder.hpp"
+#include "organizer_foundations/document_read_ahead.hpp"
 #include "organizer_foundations/logging.hpp"
 #include "run_observer.hpp"
 #include "run_options.hpp"
@@ -313,6 +316,8 @@ void run_organizer_processing(const run_options& options, run_observer& observer
     try {
         const std::vector<std::string> pdf_files = list_pdf_files(options.organizer_location);
         report.emplace(pdf_files);
+        // Helper threads read the next organizers while a reader works.
+        const document_read_ahead read_ahead(options.organizer_location, pdf_files, options.jobs);
         logging::root().info("Processing Organizers for " + options.tax_software);
         processing_loops<Readers> loops(options, observer, *report);
         const std::string& software = options.tax_software;

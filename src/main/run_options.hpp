@@ -51,6 +51,10 @@ struct run_options {
     // final message and the run goes on (the command line's --keep-going);
     // otherwise the first such failure ends the run without export.
     bool keep_going = false;
+    // Threads that read the organizer PDFs: 1 reads each on the run's own
+    // thread when its reader opens it; 0 uses every core. The output is the
+    // same whatever the number.
+    int jobs = 0;
 };
 
 }  // namespace sorvanta

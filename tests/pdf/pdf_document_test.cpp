@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "support/captured_log.hpp"
-#include "support/pdf_update.hpp"
+#include "support/damaged_pdf.hpp"
 #include "written_fixture.hpp"
 
 namespace sorvanta::testing {
@@ -233,10 +233,9 @@ TEST(pdf_document, opens_a_file_with_a_non_ascii_name) {
 TEST(pdf_document, sends_mupdf_messages_to_the_debug_log) {
     const written_fixture written(one_page(text_page()));
     // A wrong cross-reference offset: MuPDF repairs the file and says so.
-    std::string bytes = read_file(written.path());
-    bytes.replace(bytes.rfind("startxref\n") + 10, std::string::npos, "99999\n%%EOF\n");
     temporary_directory folder;
-    const auto broken = folder.write_file("broken.pdf", bytes);
+    const auto broken = folder.write_file(
+        "broken.pdf", with_wrong_cross_reference_offset(read_file(written.path())));
     const captured_log log;
     const pdf_document document(path_as_utf8(broken));
     EXPECT_EQ(document.page_text(0).blocks().at(1).text, "Alone");
@@ -245,23 +244,6 @@ TEST(pdf_document, sends_mupdf_messages_to_the_debug_log) {
         mupdf_line = mupdf_line || line.rfind("mupdf - DEBUG - ", 0) == 0;
     }
     EXPECT_TRUE(mupdf_line);
-}
-
-// A document of pages that each hold one line, "Page 1", "Page 2", ...
-fixture_document numbered_pages(int count) {
-    fixture_document document;
-    for (int number = 1; number <= count; ++number) {
-        document.pages.push_back(fixture_page{}.add_line(
-            line_at("Page " + std::to_string(number), line_corner::top_left, 100, 100)));
-    }
-    return document;
-}
-
-// The body of object `number` as the fixture builder wrote it.
-std::string object_body(const std::string& pdf, int number) {
-    const std::string opening = "\n" + std::to_string(number) + " 0 obj\n";
-    const std::size_t start = pdf.find(opening) + opening.size();
-    return pdf.substr(start, pdf.find("\nendobj", start) - start);
 }
 
 std::string first_text(const pdf_document& document, int page_index) {
@@ -319,20 +301,9 @@ TEST(pdf_document, trusts_the_page_tree_not_the_page_count_the_file_states) {
 
 TEST(pdf_document, a_page_that_cannot_be_loaded_is_left_out_with_a_warning) {
     const written_fixture written(numbered_pages(3));
-    const std::string original = read_file(written.path());
-    // Page 2 sits in a branch that claims two pages: MuPDF looks page 3 up
-    // in that branch and cannot find it there.
-    std::string pages = object_body(original, 2);
-    const std::size_t second_kid = pages.find(" 0 R", pages.find("/Kids [") + 8) + 4;
-    const std::size_t third_kid = pages.find(" 0 R", second_kid) + 4;
-    const std::string second_page = pages.substr(second_kid, third_kid - second_kid);
-    pages.replace(second_kid, third_kid - second_kid, " 50 0 R");
     temporary_directory folder;
-    const auto file = folder.write_file(
-        "hidden.pdf",
-        with_updated_objects(
-            original,
-            {{2, pages}, {50, "<< /Type /Pages /Kids [" + second_page + " ] /Count 2 >>"}}));
+    const auto file =
+        folder.write_file("hidden.pdf", with_third_page_hidden(read_file(written.path())));
     const captured_log log;
     const pdf_document document(path_as_utf8(file));
     ASSERT_EQ(document.page_count(), 3);
@@ -361,9 +332,7 @@ TEST(pdf_document, a_damaged_file_is_read_as_far_as_it_goes_and_says_so) {
         int pages;
         std::vector<std::string> warnings;  // after "{path}: "
     };
-    std::string wrong_offset = original;
-    wrong_offset.replace(wrong_offset.rfind("startxref\n") + 10, std::string::npos,
-                         "99999\n%%EOF\n");
+    const std::string wrong_offset = with_wrong_cross_reference_offset(original);
     // Cut off in the middle of the last page's contents.
     const std::string cut_off = original.substr(0, original.rfind("Page 3"));
     const std::string repaired =
@@ -453,6 +422,67 @@ TEST(pdf_document, each_thread_reads_with_its_own_context) {
     }
     for (const auto& text : texts) {
         EXPECT_EQ(text, "Jane  Q. Public\nSecond line");
+    }
+}
+
+// A document read on a helper thread is used, searched and dropped on
+// another; its log lines wait for the thread that uses it and come at the
+// step they belong to.
+TEST(pdf_document, a_document_read_on_one_thread_logs_where_it_is_used) {
+    const written_fixture written(numbered_pages(3));
+    temporary_directory folder;
+    const auto file = folder.write_file(
+        "damaged.pdf",
+        with_third_page_hidden(with_wrong_cross_reference_offset(read_file(written.path()))));
+    const std::string path = path_as_utf8(file);
+    const captured_log log;
+    std::optional<prepared_pdf> prepared;
+    std::thread([&] { prepared.emplace(path); }).join();
+    EXPECT_TRUE(log.lines().empty());
+
+    const pdf_document document(std::move(*prepared));
+    const std::vector<std::string> opening = warnings_in(log);
+    ASSERT_EQ(opening.size(), 1u);
+    EXPECT_EQ(opening[0], "resources.pdf_document - WARNING - " + path +
+                              ": the file is damaged and was repaired; some of its pages may "
+                              "be missing");
+    const std::size_t lines_after_opening = log.lines().size();
+    EXPECT_EQ(document.page_text(0).search("page 1").size(), 1u);
+    EXPECT_EQ(log.lines().at(lines_after_opening),
+              "mupdf - DEBUG - " + path + ": extracting the text of page 1");
+    EXPECT_EQ(warnings_in(log).size(), 1u);
+    EXPECT_TRUE(document.page_text(2).dictionary().blocks.empty());
+    const auto warnings = warnings_in(log);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_TRUE(warnings[1].starts_with("resources.pdf_document - WARNING - " + path +
+                                        ": page 3 cannot be read: "))
+        << warnings[1];
+    const std::size_t lines_so_far = log.lines().size();
+    EXPECT_EQ(&document.page_text(2), &document.page_text(2));
+    EXPECT_EQ(log.lines().size(), lines_so_far);
+}
+
+// A file that cannot be read fails when the document is made from it, on
+// the thread that uses it, with the same error as when read there.
+TEST(pdf_document, a_file_read_on_one_thread_fails_where_it_is_used) {
+    temporary_directory folder;
+    folder.write_file("notes.pdf", "Client notes, not a PDF at all.\n");
+    const std::string path = folder.location() + "notes.pdf";
+    std::string direct_error;
+    try {
+        const pdf_document document(path);
+    } catch (const pdf_error& error) {
+        direct_error = error.what();
+    }
+    ASSERT_FALSE(direct_error.empty());
+    std::optional<prepared_pdf> prepared;
+    std::thread([&] { prepared.emplace(path); }).join();
+    try {
+        const pdf_document document(std::move(*prepared));
+        ADD_FAILURE() << "opened";
+    } catch (const pdf_error& error) {
+        EXPECT_EQ(error.what(), direct_error);
+        EXPECT_EQ(error.file(), path);
     }
 }
 

@@ -28,12 +28,14 @@ struct inspected_cell {
     bool thin_border_all_around = false;
     bool wrapped = false;       // the alignment wraps text
     std::string number_format;  // format code; empty for the general format
+    bool operator==(const inspected_cell&) const = default;
 };
 
 struct inspected_sheet {
     std::string name;
     std::map<std::string, inspected_cell> cells;  // by cell name, "A1"
     std::map<unsigned, double> widths;            // by column, from 0
+    bool operator==(const inspected_sheet&) const = default;
 
     bool has(const std::string& cell_name) const { return cells.count(cell_name) != 0; }
     const inspected_cell& at(const std::string& cell_name) const { return cells.at(cell_name); }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "cch_logging.hpp"
+#include "organizer_foundations/document_read_ahead.hpp"
 #include "organizer_foundations/mapping_fields.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 
@@ -78,7 +79,7 @@ cch_organizer::cch_organizer(progress_display& parent, std::string pdf_file,
                              std::vector<std::string> select_pages_from_checkbox_list)
     : parent_(parent),
       pdf_file_(std::move(pdf_file)),
-      doc_(organizer_file_path + pdf_file_),
+      doc_(open_organizer_document(organizer_file_path + pdf_file_)),
       mapping_path_(shown_mapping_path(mapping_file_name)),
       form_mapping_(load_mapping_file(mapping_file_name)),
       selected_form_ids_(selected_form_ids(select_pages_from_checkbox_list)),

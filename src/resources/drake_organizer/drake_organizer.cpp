@@ -7,6 +7,7 @@
 
 #include "drake_logging.hpp"
 #include "label_search_screen.hpp"
+#include "organizer_foundations/document_read_ahead.hpp"
 #include "organizer_foundations/input_error.hpp"
 #include "organizer_foundations/mapping_fields.hpp"
 #include "organizer_foundations/text_utilities.hpp"
@@ -133,7 +134,7 @@ DrakeOrganizer::DrakeOrganizer(progress_display& parent, std::string pdf_file,
       tables_(drake_entry_tables::empty()),
       client_name_(client_name_from(pdf_file_)),
       file_name_without_extension_(without_last_extension(pdf_file_)),
-      doc_(organizer_file_path + pdf_file_),
+      doc_(open_organizer_document(organizer_file_path + pdf_file_)),
       form_fields_data_(doc_.form_fields()) {
     set_year_of_organizer();
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "organizer_foundations/text_utilities.hpp"
 
 namespace sorvanta::drake {
 namespace {
@@ -12,12 +11,22 @@ constexpr char any_character = '\x01';
 // Ends a line; matches no label character that the screen looks for.
 constexpr char line_end = '\n';
 
-char folded(char32_t character) {
-    if (character >= 0x80) {
-        return any_character;
-    }
-    const auto ascii = static_cast<char>(character);
+char folded(char ascii) {
     return ascii >= 'A' && ascii <= 'Z' ? static_cast<char>(ascii - 'A' + 'a') : ascii;
+}
+
+// One byte per character of UTF-8 text: ASCII folded, any other character
+// as any_character (from its first byte; the bytes that continue it add
+// nothing).
+void append_folded(std::string& folded_text, std::string_view utf8) {
+    for (const char byte : utf8) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code < 0x80) {
+            folded_text += folded(byte);
+        } else if (code >= 0xc0) {
+            folded_text += any_character;
+        }
+    }
 }
 
 // Printable ASCII other than the blank: what the screen can judge.
@@ -41,9 +50,7 @@ label_search_screen::label_search_screen(const page_text_dictionary& page) {
     for (const text_block& block : page.blocks) {
         for (const text_line& line : block.lines) {
             for (const text_span& span : line.spans) {
-                for (const char32_t character : to_code_points(span.text)) {
-                    folded_lines_ += folded(character);
-                }
+                append_folded(folded_lines_, span.text);
             }
             folded_lines_ += line_end;
         }
@@ -56,9 +63,7 @@ bool label_search_screen::may_find(std::string_view label) const {
         return true;
     }
     std::string folded_label;
-    for (const char character : label) {
-        folded_label += folded(static_cast<unsigned char>(character));
-    }
+    append_folded(folded_label, label);
     if (!has_other_characters_) {
         return folded_lines_.find(folded_label) != std::string::npos;
     }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "lacerte_logging.hpp"
+#include "organizer_foundations/document_read_ahead.hpp"
 #include "organizer_foundations/mapping_fields.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 
@@ -60,7 +61,7 @@ lacerte_organizer::lacerte_organizer(progress_display& parent, std::string pdf_f
                   .client_number = client_number_of(without_last_extension(pdf_file_)),
                   .client_name = std::nullopt,
                   .year = std::nullopt},
-      doc_(organizer_file_path + pdf_file_) {
+      doc_(open_organizer_document(organizer_file_path + pdf_file_)) {
     identified_.year = set_year_of_organizer();
 }
 

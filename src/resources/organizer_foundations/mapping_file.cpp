@@ -1,9 +1,9 @@
 #include "mapping_file.hpp"
 
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <optional>
-#include <sstream>
 
 #include "input_error.hpp"
 #include "program_location.hpp"
@@ -65,9 +65,12 @@ mapping_document load_mapping_file_at(const std::filesystem::path& path) {
     if (!in) {
         throw input_error(shown_name, "the mapping file cannot be read");
     }
+    // Read whole first: parsing from memory is several times faster than
+    // from the stream, and every organizer of a run loads the mapping.
+    const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     mapping_document document;
     try {
-        document = mapping_document::parse(in);
+        document = mapping_document::parse(content);
     } catch (const nlohmann::json::exception& parse_failure) {
         throw input_error(shown_name, "not valid JSON: " + parser_reason(parse_failure));
     }

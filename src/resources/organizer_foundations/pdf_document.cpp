@@ -5,10 +5,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <limits>
-#include <map>
 #include <set>
 #include <stdexcept>
 #include <type_traits>
@@ -21,6 +22,22 @@
 namespace sorvanta {
 namespace {
 
+// A log line written while a document was read, to be written again when
+// the document's user reaches the step it belongs to.
+struct held_log_line {
+    const logging::logger* log;
+    logging::level level;
+    std::string message;
+};
+using held_log_lines = std::vector<held_log_line>;
+
+void write_held_lines(held_log_lines& lines) {
+    for (const held_log_line& line : lines) {
+        line.log->log(line.level, line.message);
+    }
+    lines.clear();
+}
+
 // MuPDF's own warnings and error prints ("repairing PDF document", "cannot
 // find object") help support, not the user: they go to the debug log, with
 // a line for each page whose text is extracted.
@@ -29,9 +46,29 @@ const logging::logger& mupdf_log() {
     return log;
 }
 
+const logging::logger& damage_log() {
+    static const logging::logger log("resources.pdf_document");
+    return log;
+}
+
+// While a document is read, this thread's log lines go here instead of the
+// log; nullptr otherwise.
+thread_local held_log_lines* lines_being_held = nullptr;
+
+void log_or_hold(const logging::logger& log, logging::level level, std::string message) {
+    if (!log.is_enabled_for(level)) {
+        return;
+    }
+    if (lines_being_held != nullptr) {
+        lines_being_held->push_back({&log, level, std::move(message)});
+    } else {
+        log.log(level, message);
+    }
+}
+
 extern "C" void log_mupdf_message(void* /*user*/, const char* message) {
     try {
-        mupdf_log().debug(message);
+        log_or_hold(mupdf_log(), logging::level::debug, message);
     } catch (...) {
         // MuPDF calls this from C; nothing may escape.
     }
@@ -86,11 +123,19 @@ auto call_mupdf(fz_context* context, const failure_place& place, Call&& call) {
     }
 }
 
-// One fz_context with the document handlers registered. Shared by the
-// owners of everything made with it, so it is dropped last.
+// MuPDF's store caches resources (fonts, images, parsed objects) while a
+// document is read; bounded, a document full of images cannot make it grow
+// without end.
+constexpr std::size_t mupdf_store_limit = 32 << 20;
+
+// The MuPDF context of one document, owned: without locks, since it serves
+// one document only and so one thread at a time. Its messages go to
+// log_mupdf_message. Shared by the owners of everything made with it, so it
+// is dropped last.
 class mupdf_context {
 public:
-    mupdf_context() : context_(fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT)) {
+    // Throws std::runtime_error when MuPDF cannot make the context.
+    mupdf_context() : context_(fz_new_context(nullptr, nullptr, mupdf_store_limit)) {
         if (context_ == nullptr) {
             throw std::runtime_error("MuPDF could not create its context");
         }
@@ -115,17 +160,6 @@ private:
     fz_context* context_;
 };
 
-// Contexts are never shared between threads: each thread makes its own on
-// first use and keeps it until it ends (or until the last document made with
-// it is dropped, whichever comes later).
-std::shared_ptr<mupdf_context> context_of_this_thread() {
-    thread_local std::shared_ptr<mupdf_context> context;
-    if (!context) {
-        context = std::make_shared<mupdf_context>();
-    }
-    return context;
-}
-
 template <typename T, void (*drop)(fz_context*, T*)>
 struct mupdf_deleter {
     std::shared_ptr<mupdf_context> context;
@@ -147,11 +181,17 @@ text_box to_box(const fz_rect& rect) {
     return {rect.x0, rect.y0, rect.x1, rect.y1};
 }
 
-text_box char_box(const fz_stext_char* character) {
-    return to_box(fz_rect_from_quad(character->quad));
+// The box around the character's quad, as fz_rect_from_quad gives it;
+// written out so that it is inlined in the loops over every character.
+inline text_box char_box(const fz_stext_char* character) {
+    const fz_quad& quad = character->quad;
+    return {std::min({quad.ul.x, quad.ur.x, quad.ll.x, quad.lr.x}),
+            std::min({quad.ul.y, quad.ur.y, quad.ll.y, quad.lr.y}),
+            std::max({quad.ul.x, quad.ur.x, quad.ll.x, quad.lr.x}),
+            std::max({quad.ul.y, quad.ur.y, quad.ll.y, quad.lr.y})};
 }
 
-void extend(text_box& box, const text_box& added) {
+inline void extend(text_box& box, const text_box& added) {
     box.x0 = std::min(box.x0, added.x0);
     box.y0 = std::min(box.y0, added.y0);
     box.x1 = std::max(box.x1, added.x1);
@@ -161,28 +201,25 @@ void extend(text_box& box, const text_box& added) {
 // What makes characters belong to one span. The flags follow MuPDF's
 // dictionary: superscript 1, italic 2, serif 4, monospaced 8, bold 16.
 struct span_style {
+    fz_font* font = nullptr;
     const char* font_name = "";
     float size = 0;
     int flags = 0;
     int color = 0;
 
+    // Two fonts of one name are one font here, as in MuPDF's dictionary.
     bool operator==(const span_style& other) const {
         return size == other.size && flags == other.flags && color == other.color &&
-               std::strcmp(font_name, other.font_name) == 0;
+               (font == other.font || std::strcmp(font_name, other.font_name) == 0);
     }
 };
 
-// Font queries read fields of the font and never throw.
-span_style style_of(fz_context* context, const fz_stext_line* line,
-                    const fz_stext_char* character) {
+// The name and style flags of a font. Font queries read fields of the font
+// and never throw.
+span_style font_style(fz_context* context, fz_font* font) {
     span_style style;
-    style.size = character->size;
-    style.color = character->color;
-    const bool horizontal = line->wmode == 0 && line->dir.x == 1 && line->dir.y == 0;
-    if (horizontal && character->origin.y < line->first_char->origin.y - character->size * 0.1f) {
-        style.flags |= 1;
-    }
-    if (fz_font* font = character->font) {
+    style.font = font;
+    if (font != nullptr) {
         style.font_name = fz_font_name(context, font);
         style.flags |= fz_font_is_italic(context, font) ? 2 : 0;
         style.flags |= fz_font_is_serif(context, font) ? 4 : 0;
@@ -192,20 +229,43 @@ span_style style_of(fz_context* context, const fz_stext_line* line,
     return style;
 }
 
+// The character's style; `font` holds the style of the font of the previous
+// character, so that MuPDF is asked once per change of font.
+span_style style_of(fz_context* context, const fz_stext_line* line, const fz_stext_char* character,
+                    span_style& font) {
+    if (character->font != font.font) {
+        font = font_style(context, character->font);
+    }
+    span_style style = font;
+    style.size = character->size;
+    style.color = character->color;
+    const bool horizontal = line->wmode == 0 && line->dir.x == 1 && line->dir.y == 0;
+    if (horizontal && character->origin.y < line->first_char->origin.y - character->size * 0.1f) {
+        style.flags |= 1;
+    }
+    return style;
+}
+
 text_line line_of(fz_context* context, const fz_stext_line* line) {
     text_line result;
     result.bbox = to_box(line->bbox);
+    span_style font;
     span_style current;
     for (const fz_stext_char* character = line->first_char; character != nullptr;
          character = character->next) {
-        const span_style style = style_of(context, line, character);
+        const span_style style = style_of(context, line, character, font);
+        const text_box box = char_box(character);
         if (result.spans.empty() || !(style == current)) {
-            result.spans.push_back({{}, char_box(character)});
+            result.spans.push_back({{}, box});
             current = style;
         }
         text_span& span = result.spans.back();
-        append_utf8(span.text, static_cast<char32_t>(character->c));
-        extend(span.bbox, char_box(character));
+        if (character->c >= 0 && character->c < 0x80) {
+            span.text.push_back(static_cast<char>(character->c));
+        } else {
+            append_utf8(span.text, static_cast<char32_t>(character->c));
+        }
+        extend(span.bbox, box);
     }
     return result;
 }
@@ -554,6 +614,7 @@ struct pdf_page_text::extracted {
     int page_index;
     stext_owner text;
 
+    // Only for a page with text.
     fz_context* context() const { return text.get_deleter().context->get(); }
 };
 
@@ -617,25 +678,55 @@ std::vector<text_box> pdf_page_text::search(std::string_view needle) const {
     }
 }
 
-struct pdf_document::state {
+// Everything read of a document. The log lines of each step wait in it
+// until the document's user reaches that step.
+struct pdf_document_state {
+    // Declared first: everything below is dropped with it.
     std::shared_ptr<mupdf_context> context;
     std::string path;
-    document_owner document;
+    held_log_lines opening_lines;
+    // What reading the document threw; null when it was read.
+    std::exception_ptr failure;
     int page_count = 0;
-    // Whether the file was found damaged and repaired, and that was told.
-    bool repair_reported = false;
-    // Declared after the document, so they are dropped before it. Filled as
-    // pages are asked for, never sized from a count the file states.
-    std::map<int, std::unique_ptr<pdf_page_text>> pages;
+    // One per page, in page order; never sized from a count the file states.
+    std::vector<std::unique_ptr<pdf_page_text>> pages;
+    // Written, and emptied, at each page's first request.
+    std::vector<held_log_lines> page_lines;
     std::optional<form_field_map> form_fields;
+    std::exception_ptr form_failure;
+    held_log_lines form_lines;
+
+    // Adds the next page; a null text for a page that could not be read.
+    const pdf_page_text& add_page(stext_owner text, held_log_lines lines) {
+        const int page_index = static_cast<int>(pages.size());
+        pages.emplace_back(new pdf_page_text(std::make_unique<pdf_page_text::extracted>(
+            pdf_page_text::extracted{path, page_index, std::move(text)})));
+        page_lines.push_back(std::move(lines));
+        return *pages.back();
+    }
 };
 
 namespace {
 
-const logging::logger& damage_log() {
-    static const logging::logger log("resources.pdf_document");
-    return log;
-}
+// Holds this thread's log lines in `lines` while it lives; MuPDF's pending
+// warnings are flushed into them before it ends.
+class holding_log_lines {
+public:
+    holding_log_lines(fz_context* context, held_log_lines& lines)
+        : context_(context), previous_(lines_being_held) {
+        lines_being_held = &lines;
+    }
+    ~holding_log_lines() {
+        fz_flush_warnings(context_);
+        lines_being_held = previous_;
+    }
+    holding_log_lines(const holding_log_lines&) = delete;
+    holding_log_lines& operator=(const holding_log_lines&) = delete;
+
+private:
+    fz_context* context_;
+    held_log_lines* previous_;
+};
 
 // What MuPDF cannot be given: it would wait forever on a FIFO or a device,
 // and it reads a directory or an empty file as a damaged PDF. Links are
@@ -661,13 +752,42 @@ void check_regular_file(const std::string& path) {
     }
 }
 
+// Files up to this size are read into memory whole. A larger one (far
+// beyond any organizer) is read from the file piece by piece, so that it
+// cannot take its size in memory, once for each document read ahead.
+constexpr std::uintmax_t largest_file_read_whole = std::uintmax_t{256} << 20;
+
+// The file in memory, as a stream: MuPDF's file stream would read it in
+// small pieces with a seek before each. The stream keeps the buffer.
+fz_stream* open_whole_file(fz_context* context, const char* file_name) {
+    fz_buffer* content = fz_read_file(context, file_name);
+    fz_stream* stream = nullptr;
+    fz_try(context) {
+        stream = fz_open_buffer(context, content);
+    }
+    fz_always(context) {
+        fz_drop_buffer(context, content);
+    }
+    fz_catch(context) {
+        fz_rethrow(context);
+    }
+    return stream;
+}
+
 document_owner open_pdf(const std::shared_ptr<mupdf_context>& owner, const std::string& path) {
     check_regular_file(path);
     fz_context* context = owner->get();
     const failure_place place{path, "cannot be opened as a PDF", {}};
     const char* file_name = path.c_str();
-    stream_owner stream(
-        call_mupdf(context, place, [&] { return fz_open_file(context, file_name); }), {owner});
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path_from_utf8(path), error);
+    const bool read_whole = !error && size <= largest_file_read_whole;
+    const stream_owner stream(call_mupdf(context, place,
+                                         [&] {
+                                             return read_whole ? open_whole_file(context, file_name)
+                                                               : fz_open_file(context, file_name);
+                                         }),
+                              {owner});
     fz_stream* file = stream.get();
     document_owner document(
         call_mupdf(context, place,
@@ -684,7 +804,7 @@ stext_owner extract_page_text(const std::shared_ptr<mupdf_context>& owner, fz_do
                               const std::string& path, int page_index) {
     fz_context* context = owner->get();
     const failure_place place{path, "cannot be read", page_index};
-    page_owner page(
+    const page_owner page(
         call_mupdf(context, place, [&] { return fz_load_page(context, document, page_index); }),
         {owner});
     fz_page* loaded = page.get();
@@ -718,28 +838,136 @@ int readable_page_count(fz_context* context, fz_document* document, const std::s
     const std::string claim =
         path + ": says it has " + std::to_string(claimed) + (claimed == 1 ? " page" : " pages");
     if (found < claimed) {
-        damage_log().warning(claim + ", but only " + std::to_string(found) +
-                             " can be found; some of its pages may be missing");
+        log_or_hold(damage_log(), logging::level::warning,
+                    claim + ", but only " + std::to_string(found) +
+                        " can be found; some of its pages may be missing");
     } else if (found > claimed) {
-        damage_log().warning(claim + ", but holds more; some of its pages may be missing");
+        log_or_hold(damage_log(), logging::level::warning,
+                    claim + ", but holds more; some of its pages may be missing");
     }
     return std::min(claimed, found);
 }
 
+// Reads a whole document into `state`, step by step, each step's log lines
+// held in the state for that step.
+class document_reading {
+public:
+    // The state names the path and holds the context to read with.
+    explicit document_reading(pdf_document_state& state)
+        : state_(state), context_(state.context->get()) {}
+
+    void read() {
+        {
+            const holding_log_lines hold(context_, state_.opening_lines);
+            document_ = open_pdf(state_.context, state_.path);
+            report_repair();
+            state_.page_count = readable_page_count(context_, document_.get(), state_.path);
+            report_repair();
+        }
+        read_form_fields();
+        for (int page_index = 0; page_index < state_.page_count; ++page_index) {
+            read_page(page_index);
+        }
+        // The page texts hold what they need (their fonts, images): the
+        // parsed file and the store's copies can go.
+        document_.reset();
+        fz_empty_store(context_);
+    }
+
+private:
+    // Logs once that the file was damaged, as soon as MuPDF has repaired it
+    // (at opening or later, when a broken object is first read).
+    void report_repair() {
+        if (repair_reported_ || !was_repaired(context_, document_.get(), state_.path)) {
+            return;
+        }
+        repair_reported_ = true;
+        log_or_hold(damage_log(), logging::level::warning,
+                    state_.path +
+                        ": the file is damaged and was repaired; some of its pages may be missing");
+    }
+
+    void read_form_fields() {
+        const holding_log_lines hold(context_, state_.form_lines);
+        try {
+            state_.form_fields = form_reader(context_, state_.path).read(document_.get());
+        } catch (const pdf_error&) {
+            state_.form_failure = std::current_exception();
+        }
+        report_repair();
+    }
+
+    void read_page(int page_index) {
+        held_log_lines lines;
+        stext_owner text;
+        {
+            const holding_log_lines hold(context_, lines);
+            log_or_hold(
+                mupdf_log(), logging::level::debug,
+                state_.path + ": extracting the text of page " + std::to_string(page_index + 1));
+            try {
+                text = extract_page_text(state_.context, document_.get(), state_.path, page_index);
+            } catch (const pdf_error& failure) {
+                // One unreadable page must not cost the others: it reads as a
+                // page without text, and the log says which one is missing.
+                log_or_hold(damage_log(), logging::level::warning,
+                            failure.file() + ": " + failure.problem() + "; the page is left out");
+            }
+            report_repair();
+        }
+        // The lookups all read the dictionary: build it here, where the page
+        // is read, which may be a helper thread.
+        state_.add_page(std::move(text), std::move(lines)).dictionary();
+    }
+
+    pdf_document_state& state_;
+    fz_context* context_;
+    document_owner document_;
+    bool repair_reported_ = false;
+};
+
 }  // namespace
 
-pdf_document::pdf_document(std::string path) : state_(std::make_unique<state>()) {
-    state_->context = context_of_this_thread();
-    state_->path = std::move(path);
-    state_->document = open_pdf(state_->context, state_->path);
-    fz_context* context = state_->context->get();
-    fz_document* document = state_->document.get();
-    report_repair();
-    state_->page_count = readable_page_count(context, document, state_->path);
-    report_repair();
+prepared_pdf::prepared_pdf(std::string path) noexcept
+    : path_(std::move(path)), state_(std::make_unique<pdf_document_state>()) {
+    state_->path = path_;
+    try {
+        state_->context = std::make_shared<mupdf_context>();
+        document_reading(*state_).read();
+    } catch (...) {
+        state_->failure = std::current_exception();
+    }
 }
 
-pdf_document::~pdf_document() = default;
+prepared_pdf::~prepared_pdf() = default;
+prepared_pdf::prepared_pdf(prepared_pdf&&) noexcept = default;
+prepared_pdf& prepared_pdf::operator=(prepared_pdf&&) noexcept = default;
+
+pdf_document::pdf_document(std::string path) : pdf_document(prepared_pdf(std::move(path))) {}
+
+pdf_document::pdf_document(prepared_pdf&& prepared) : state_(std::move(prepared.state_)) {
+    write_held_lines(state_->opening_lines);
+    if (state_->failure) {
+        std::rethrow_exception(state_->failure);
+    }
+}
+
+namespace {
+thread_local spent_document_sink* spent_sink_of_this_thread = nullptr;
+}  // namespace
+
+spent_document_sink* set_spent_document_sink(spent_document_sink* sink) noexcept {
+    return std::exchange(spent_sink_of_this_thread, sink);
+}
+
+pdf_document::~pdf_document() {
+    if (state_ && spent_sink_of_this_thread != nullptr) {
+        prepared_pdf spent;
+        spent.path_ = std::move(state_->path);
+        spent.state_ = std::move(state_);
+        spent_sink_of_this_thread->take_spent(std::move(spent));
+    }
+}
 pdf_document::pdf_document(pdf_document&&) noexcept = default;
 pdf_document& pdf_document::operator=(pdf_document&&) noexcept = default;
 
@@ -751,47 +979,19 @@ int pdf_document::page_count() const {
     return state_->page_count;
 }
 
-void pdf_document::report_repair() const {
-    if (state_->repair_reported ||
-        !was_repaired(state_->context->get(), state_->document.get(), state_->path)) {
-        return;
-    }
-    state_->repair_reported = true;
-    damage_log().warning(
-        state_->path + ": the file is damaged and was repaired; some of its pages may be missing");
-}
-
 const pdf_page_text& pdf_document::page_text(int page_index) const& {
     if (page_index < 0 || page_index >= state_->page_count) {
         throw std::out_of_range(state_->path + ": has no page index " + std::to_string(page_index));
     }
-    auto& slot = state_->pages[page_index];
-    if (!slot) {
-        if (mupdf_log().is_enabled_for(logging::level::debug)) {
-            mupdf_log().debug(state_->path + ": extracting the text of page " +
-                              std::to_string(page_index + 1));
-        }
-        auto text = std::make_unique<pdf_page_text::extracted>(
-            pdf_page_text::extracted{state_->path, page_index, stext_owner(nullptr, {})});
-        try {
-            text->text = extract_page_text(state_->context, state_->document.get(), state_->path,
-                                           page_index);
-        } catch (const pdf_error& failure) {
-            // One unreadable page must not cost the others: it reads as a
-            // page without text, and the log says which one is missing.
-            damage_log().warning(failure.file() + ": " + failure.problem() +
-                                 "; the page is left out");
-        }
-        slot.reset(new pdf_page_text(std::move(text)));
-        report_repair();
-    }
-    return *slot;
+    const auto index = static_cast<std::size_t>(page_index);
+    write_held_lines(state_->page_lines[index]);
+    return *state_->pages[index];
 }
 
 const form_field_map& pdf_document::form_fields() const& {
-    if (!state_->form_fields) {
-        state_->form_fields =
-            form_reader(state_->context->get(), state_->path).read(state_->document.get());
+    write_held_lines(state_->form_lines);
+    if (state_->form_failure) {
+        std::rethrow_exception(state_->form_failure);
     }
     return *state_->form_fields;
 }

@@ -3,9 +3,27 @@
 // text search, and the form field map. This is the only place that talks to
 // MuPDF; everything it hands out is a plain value.
 //
-// Threads: MuPDF needs one context per thread. Each thread gets its own on
-// first use, and a document, with every page text it hands out, must be used
-// only on the thread that opened it. Nothing here is locked.
+// Reading: a document is read whole when it is opened. The file is read into
+// memory in one go, then every page's text is extracted and its dictionary
+// built, and the form fields are read; the parsed PDF is then let go, and
+// only the page texts and the fields stay. A document can be read on one
+// thread (prepared_pdf) and used on another, so a run can read the next
+// organizers while a reader works on the current one.
+//
+// Log lines: what the reading logs (MuPDF's own messages, warnings about
+// damage) is held back and written when the document's user reaches the step
+// it belongs to: opening, the form fields, or a page's first request. So the
+// log reads the same whichever thread read the document, and when.
+//
+// Threads: every document has a MuPDF context of its own, made when it is
+// read and dropped with it, and shares nothing with other documents: no
+// locks, no common store (each store is bounded). A context is plain data
+// that MuPDF passes to every call, so a document, with its context, may be
+// read on one thread and used on another, one thread at a time; whoever
+// hands it over must order the two (a mutex does). Contexts cloned from one
+// base would share MuPDF's locks, which MuPDF takes several times for every
+// character it extracts: that costs a tenth of the reading time on one
+// thread, and more on several, where the lock bounces between the cores.
 //
 // Errors: every MuPDF failure becomes a pdf_error that names the file, the
 // step that failed (and the page) and MuPDF's own message.
@@ -43,11 +61,13 @@ private:
     std::optional<int> page_number_;
 };
 
-// The text of one page, extracted once when the page is first asked for and
-// then shared by every lookup of that page. The dictionary, word list and
-// block list are built from it on first use. Owned by its pdf_document;
-// references to it and to what it returns stay valid as long as the document
-// (moving the document keeps them valid).
+struct pdf_document_state;
+
+// The text of one page, extracted when the document is read and then shared
+// by every lookup of that page. The dictionary is built at once; the word
+// list and block list on first use. Owned by its pdf_document; references to
+// it and to what it returns stay valid as long as the document (moving the
+// document keeps them valid).
 class pdf_page_text {
 public:
     ~pdf_page_text();
@@ -67,7 +87,7 @@ public:
     std::vector<text_box> search(std::string_view needle) const;
 
 private:
-    friend class pdf_document;
+    friend struct pdf_document_state;
     struct extracted;
     explicit pdf_page_text(std::unique_ptr<extracted> text);
 
@@ -77,14 +97,58 @@ private:
     mutable std::optional<page_block_list> blocks_;
 };
 
-// One open PDF. Move-only; closes the file when dropped.
+// A PDF read whole, or the failure to read it, with its log lines held
+// back: what a helper thread hands to the thread that will use the document.
+// Move-only.
+class prepared_pdf {
+public:
+    // Reads the file at a UTF-8 path now, on the calling thread. Never throws:
+    // a failure is kept for pdf_document's constructor to throw.
+    explicit prepared_pdf(std::string path) noexcept;
+    ~prepared_pdf();
+    prepared_pdf(prepared_pdf&&) noexcept;
+    prepared_pdf& operator=(prepared_pdf&&) noexcept;
+
+    // The path as given to the constructor.
+    const std::string& path() const { return path_; }
+
+private:
+    friend class pdf_document;
+    prepared_pdf() = default;
+
+    std::string path_;
+    std::unique_ptr<pdf_document_state> state_;
+};
+
+// Takes the documents that are dropped on a thread, to drop them on another:
+// a document's memory is best given back by the thread that read it, as two
+// threads freeing into one heap wait for each other. A dropped document
+// becomes a prepared_pdf again (of the same path) and goes to the sink set on
+// the dropping thread, if any.
+class spent_document_sink {
+public:
+    virtual void take_spent(prepared_pdf spent) noexcept = 0;
+
+protected:
+    ~spent_document_sink() = default;
+};
+
+// Sets this thread's sink (nullptr for none); returns the previous one.
+spent_document_sink* set_spent_document_sink(spent_document_sink* sink) noexcept;
+
+// One PDF, read whole. Move-only.
 class pdf_document {
 public:
-    // Opens the file at a UTF-8 path as a PDF, whatever its name. Throws
+    // Reads the file at a UTF-8 path as a PDF, whatever its name. Throws
     // pdf_error naming the path and the cause for a missing file, a
     // directory, anything but a regular file (after following links; a FIFO
     // is never opened), an empty file, or one that is not a PDF.
     explicit pdf_document(std::string path);
+    // The document that was prepared, on the thread that will use it: writes
+    // the log lines of its opening, then throws what reading it threw, if it
+    // failed, exactly as the constructor above would. `prepared` is left
+    // empty.
+    explicit pdf_document(prepared_pdf&& prepared);
     ~pdf_document();
     pdf_document(pdf_document&&) noexcept;
     pdf_document& operator=(pdf_document&&) noexcept;
@@ -96,27 +160,22 @@ public:
     // never more than its page tree holds, whatever number the file states.
     int page_count() const;
 
-    // The page's text, extracted on the first request and kept for the
-    // document's life. Throws std::out_of_range for an index outside
-    // 0..page_count()-1. A page MuPDF cannot read gives a page without text,
-    // with a warning in the log naming the file and the page.
+    // The page's text, kept for the document's life. Throws std::out_of_range
+    // for an index outside 0..page_count()-1. A page MuPDF cannot read gives
+    // a page without text, with a warning in the log naming the file and the
+    // page (written at the first request).
     const pdf_page_text& page_text(int page_index) const&;
     // The page text lives in the document: none from a temporary one.
     const pdf_page_text& page_text(int page_index) const&& = delete;
 
     // Every terminal field of the document's form with its value and default
-    // value, read on the first request and kept; empty for a document
-    // without a form. Throws pdf_error when the form cannot be read.
+    // value; empty for a document without a form. Throws pdf_error, at every
+    // request, when the form cannot be read.
     const form_field_map& form_fields() const&;
     const form_field_map& form_fields() const&& = delete;
 
 private:
-    // Logs once that the file was damaged, as soon as MuPDF has repaired it
-    // (at opening or later, when a broken object is first read).
-    void report_repair() const;
-
-    struct state;
-    std::unique_ptr<state> state_;
+    std::unique_ptr<pdf_document_state> state_;
 };
 
 }  // namespace sorvanta

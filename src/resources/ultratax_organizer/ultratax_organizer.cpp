@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "organizer_foundations/document_read_ahead.hpp"
 #include "organizer_foundations/input_error.hpp"
 #include "organizer_foundations/mapping_fields.hpp"
 #include "organizer_foundations/text_utilities.hpp"
@@ -138,7 +139,7 @@ ultratax_organizer::ultratax_organizer(progress_display& parent, std::string pdf
       selected_form_ids_(selected_form_ids(select_pages_from_checkbox_list)),
       tables_(ultratax_entry_tables::empty()),
       file_name_without_extension_(without_pdf_extension(pdf_file_)),
-      doc_(organizer_file_path + pdf_file_),
+      doc_(open_organizer_document(organizer_file_path + pdf_file_)),
       form_fields_data_(doc_.form_fields()) {
     auto [year, client_number] = get_client_number_and_year_from_form_fields_data();
     year_ = std::move(year);
