@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "cch_logging.hpp"
 #include "cch_organizer.hpp"
 #include "organizer_foundations/document_texts.hpp"
 #include "organizer_foundations/text_utilities.hpp"
@@ -88,7 +87,7 @@ bool document_less(const form_document_text& left, const form_document_text& rig
 }  // namespace
 
 void cch_organizer::remove_rows_with_empty_values() {
-    cch::module_logger().info("Removing rows with empty values");
+    cch_organizer::module_logger().info("Removing rows with empty values");
     // The schedule writers always fill "Prior Year" with the empty text, so
     // a schedule page with an empty name still gives its document.
     tables_.dataframe_schedule_e.drop_rows_where_absent("Prior Year");
@@ -105,7 +104,7 @@ void cch_organizer::remove_rows_with_empty_values() {
 }
 
 void cch_organizer::remove_schedule_columns() {
-    cch::module_logger().info("Removing schedule columns");
+    cch_organizer::module_logger().info("Removing schedule columns");
     drop_schedule_item_columns({&tables_.dataframe_schedule_e, &tables_.dataframe_schedule_c,
                                 &tables_.dataframe_schedule_f});
 }
@@ -113,7 +112,7 @@ void cch_organizer::remove_schedule_columns() {
 // Several pages may describe one business, property or farm; the other
 // tables keep repeated rows, as two W-2s of one employer are two documents.
 void cch_organizer::remove_duplicates() {
-    cch::module_logger().info("Removing duplicates");
+    cch_organizer::module_logger().info("Removing duplicates");
     drop_repeated_rows({&tables_.dataframe_schedule_e, &tables_.dataframe_schedule_c,
                         &tables_.dataframe_schedule_f});
 }
@@ -122,7 +121,7 @@ void cch_organizer::remove_duplicates() {
 // in page order. The first row has nothing to continue and stays.
 table cch_organizer::roll_up_data(table data, std::string_view blank_column,
                                   std::string_view roll_up_column) const {
-    cch::module_logger().info("Rolling up multi line data");
+    cch_organizer::module_logger().info("Rolling up multi line data");
     print_all_data_in_self();
     const std::size_t marker = data.column_index(blank_column);
     const std::size_t source = data.column_index(roll_up_column);
@@ -181,7 +180,7 @@ std::vector<std::string> cch_organizer::document_texts() const {
 }
 
 table cch_organizer::create_export_dataframe(bool single_row, bool suppress_doc_label) {
-    cch::module_logger().info("Creating export dataframe");
+    cch_organizer::module_logger().info("Creating export dataframe");
     const export_identity identity =
         identity_from_form_info(cell(client_number_), file_name_without_extension_,
                                 tables_.dataframe_form_info, taxpayer_and_spouse_items);
@@ -206,7 +205,7 @@ table cch_organizer::create_export_dataframe(bool single_row, bool suppress_doc_
 
 void cch_organizer::print_all_data_in_self() const {
     write_debug_dump(
-        cch::module_logger(), "All data of the CCH organizer",
+        cch_organizer::module_logger(), "All data of the CCH organizer",
         {{"file_name_without_extension", file_name_without_extension_},
          {"client_number", client_number_},
          {"client_name", client_name_},

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "cch_logging.hpp"
 #include "cch_organizer.hpp"
 #include "organizer_foundations/mapping_fields.hpp"
 #include "organizer_foundations/text_utilities.hpp"
@@ -14,8 +13,8 @@ namespace sorvanta {
 namespace {
 
 void log_writing(const std::string& section_key, std::string_view table_name) {
-    cch::module_logger().info("Writing section \"" + section_key + "\" to " +
-                              std::string(table_name));
+    cch_organizer::module_logger().info("Writing section \"" + section_key + "\" to " +
+                                        std::string(table_name));
 }
 
 std::string text_of(const page_text_dictionary& dic_text, const positioned_field& field) {
@@ -124,7 +123,7 @@ std::optional<std::string> cch_organizer::process_conditional_presence_fields(
         return std::nullopt;
     }
     if (field_type == "ConditionalPresence") {
-        cch::module_logger().info("Processing conditional presence fields");
+        cch_organizer::module_logger().info("Processing conditional presence fields");
         return field_name;
     }
     return data_value;

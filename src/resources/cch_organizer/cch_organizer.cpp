@@ -3,7 +3,6 @@
 
 #include <utility>
 
-#include "cch_logging.hpp"
 #include "organizer_foundations/document_read_ahead.hpp"
 #include "organizer_foundations/mapping_fields.hpp"
 #include "organizer_foundations/text_utilities.hpp"
@@ -89,10 +88,16 @@ cch_organizer::cch_organizer(progress_display& parent, std::string pdf_file,
     client_name_ = std::move(found.client_name);
     client_number_ = std::move(found.client_number);
     year_ = std::move(found.year);
-    cch::module_logger().info("Client Name: " + absent_as_none(client_name_) + ", Client Number: " +
-                              absent_as_none(client_number_) + ", Year: " + absent_as_none(year_));
+    cch_organizer::module_logger().info("Client Name: " + absent_as_none(client_name_) +
+                                        ", Client Number: " + absent_as_none(client_number_) +
+                                        ", Year: " + absent_as_none(year_));
     file_name_without_extension_ = without_last_extension(pdf_file_);
     apply_file_name_fallback(product);
+}
+
+const logging::logger& cch_organizer::module_logger() {
+    static const logging::logger logger("resources.cch_organizer");
+    return logger;
 }
 
 std::vector<request_item> cch_organizer::extract_keys_mappings_list() {
@@ -152,7 +157,7 @@ void cch_organizer::apply_file_name_fallback(std::string_view product) {
 
 cch_organizer::form_type cch_organizer::search_page_for_form_type(
     const page_text_dictionary& dic_text) const {
-    cch::module_logger().info("Searching for form type");
+    cch_organizer::module_logger().info("Searching for form type");
     form_type found;
     found.form_id = get_data_at_bbox_coordinates(dic_text, form_id_position);
     if (found.form_id.empty()) {
@@ -166,7 +171,7 @@ cch_organizer::form_type cch_organizer::search_page_for_form_type(
 
 std::string cch_organizer::get_data_at_bbox_coordinates(const page_text_dictionary& dic_text,
                                                         const position& point) {
-    cch::module_logger().info("Searching for data");
+    cch_organizer::module_logger().info("Searching for data");
     return find_text_at_position(dic_text, point);
 }
 
@@ -177,7 +182,7 @@ void cch_organizer::process_document_from_organizer() {
 }
 
 void cch_organizer::process_page_from_organizer(int page_num) {
-    cch::module_logger().info("Processing page " + std::to_string(page_num));
+    cch_organizer::module_logger().info("Processing page " + std::to_string(page_num));
     const page_text_dictionary& dic_text = doc_.page_text(page_num).dictionary();
     const form_type page_form = search_page_for_form_type(dic_text);
     if (page_form.section_key) {
@@ -186,7 +191,7 @@ void cch_organizer::process_page_from_organizer(int page_num) {
     const item_writer* writer =
         writer_for_page(dispatch_table(), page_form, page_num,
                         {form_mapping_, mapping_path_, "form_label", selected_form_ids_,
-                         cch::module_logger(), "Found Form ID: "});
+                         cch_organizer::module_logger(), "Found Form ID: "});
     if (writer == nullptr) {
         return;
     }

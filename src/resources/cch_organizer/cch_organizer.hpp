@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "organizer_foundations/logging.hpp"
 #include "organizer_foundations/mapping_file.hpp"
 #include "organizer_foundations/page_text.hpp"
 #include "organizer_foundations/pdf_document.hpp"
@@ -87,6 +88,10 @@ public:
     // The checklist of cch.json, for both CCH choices. Throws input_error as
     // the checklist build does.
     static std::vector<request_item> extract_keys_mappings_list();
+
+    // The logger of the reader's module, "resources.cch_organizer": every
+    // line the reader writes goes through it.
+    static const logging::logger& module_logger();
 
     // --- Identification and page recognition ---
 

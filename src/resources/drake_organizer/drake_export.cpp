@@ -3,7 +3,6 @@
 #include <array>
 #include <utility>
 
-#include "drake_logging.hpp"
 #include "drake_organizer.hpp"
 #include "organizer_foundations/document_texts.hpp"
 
@@ -61,7 +60,7 @@ constexpr std::array<std::pair<std::string_view, table drake_entry_tables::*>, 7
 }  // namespace
 
 void DrakeOrganizer::remove_rows_with_empty_values() {
-    drake::module_logger().info("Removing rows with empty values");
+    DrakeOrganizer::module_logger().info("Removing rows with empty values");
     // A schedule row's "Prior Year" is always the empty text, never absent,
     // so every business, property and farm keeps its document, named or not.
     for (table* schedule : {&tables_.dataframe_schedule_c, &tables_.dataframe_schedule_e,
@@ -82,7 +81,7 @@ void DrakeOrganizer::remove_rows_with_empty_values() {
 }
 
 void DrakeOrganizer::remove_duplicates() {
-    drake::module_logger().info("Removing duplicates");
+    DrakeOrganizer::module_logger().info("Removing duplicates");
     for (table* entries : {&tables_.dataframe_form_info, &tables_.dataframe_w2,
                            &tables_.dataframe_interest_dividends, &tables_.dataframe_k1,
                            &tables_.dataframe_deductions, &tables_.dataframe_schedule_c,
@@ -101,7 +100,7 @@ std::vector<std::string> DrakeOrganizer::document_texts() const {
 }
 
 table DrakeOrganizer::create_export_dataframe(bool single_row, bool suppress_doc_label) const {
-    drake::module_logger().info("Creating export dataframe");
+    DrakeOrganizer::module_logger().info("Creating export dataframe");
     const auto item_value = [this](std::string_view item) {
         return first_item_value(tables_.dataframe_form_info, "Item Description", "Prior Year",
                                 item);
@@ -129,7 +128,7 @@ void DrakeOrganizer::print_all_data_in_self() const {
     for (const auto& [name, entries] : dumped_tables) {
         tables.emplace_back(name, &(tables_.*entries));
     }
-    write_debug_dump(drake::module_logger(), "All data of the Drake organizer",
+    write_debug_dump(DrakeOrganizer::module_logger(), "All data of the Drake organizer",
                      {{"file_name_without_extension", file_name_without_extension_},
                       {"client_name", client_name_},
                       {"year", year_}},

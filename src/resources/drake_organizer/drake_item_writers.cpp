@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "drake_logging.hpp"
 #include "drake_organizer.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 #include "organizer_foundations/trace_output.hpp"
@@ -13,8 +12,8 @@ namespace sorvanta {
 namespace {
 
 void log_writing(const std::string& section_key, std::string_view target) {
-    drake::module_logger().info("Writing " + section_key + " to " + std::string(target) +
-                                " dataframe");
+    DrakeOrganizer::module_logger().info("Writing " + section_key + " to " + std::string(target) +
+                                         " dataframe");
 }
 
 }  // namespace
@@ -51,9 +50,9 @@ void DrakeOrganizer::write_schedule_rows(const std::string& form_id, const std::
         }
     }
     if (!description) {
-        drake::module_logger().warning("No field of section " + section_key +
-                                       " has a name containing \"" + std::string(key_phrase) +
-                                       "\"; its rows have no description");
+        DrakeOrganizer::module_logger().warning(
+            "No field of section " + section_key + " has a name containing \"" +
+            std::string(key_phrase) + "\"; its rows have no description");
     }
     for (const drake_mapped_field& field : fields) {
         check_if_form_field_has_value(form_id, field);

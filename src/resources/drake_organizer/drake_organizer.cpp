@@ -5,7 +5,6 @@
 #include <array>
 #include <utility>
 
-#include "drake_logging.hpp"
 #include "label_search_screen.hpp"
 #include "organizer_foundations/document_read_ahead.hpp"
 #include "organizer_foundations/input_error.hpp"
@@ -139,6 +138,11 @@ DrakeOrganizer::DrakeOrganizer(progress_display& parent, std::string pdf_file,
     set_year_of_organizer();
 }
 
+const logging::logger& DrakeOrganizer::module_logger() {
+    static const logging::logger logger("resources.drake_organizer");
+    return logger;
+}
+
 std::vector<request_item> DrakeOrganizer::extract_keys_mappings_list() {
     return load_request_items(mapping_file_name, "form_label");
 }
@@ -190,14 +194,14 @@ DrakeOrganizer::form_type DrakeOrganizer::search_page_for_form_type(
 
 std::string DrakeOrganizer::get_data_at_bbox_coordinates(const page_text_dictionary& dic_text,
                                                          const position& point) {
-    drake::module_logger().info("Searching for data");
+    DrakeOrganizer::module_logger().info("Searching for data");
     std::string found = find_text_at_position(dic_text, point);
-    drake::module_logger().info("Data found: " + found);
+    DrakeOrganizer::module_logger().info("Data found: " + found);
     return found;
 }
 
 void DrakeOrganizer::process_page_from_organizer(int page_num) {
-    drake::module_logger().info("Processing page " + std::to_string(page_num));
+    DrakeOrganizer::module_logger().info("Processing page " + std::to_string(page_num));
     const pdf_page_text& page = doc_.page_text(page_num);
     const form_type page_form = search_page_for_form_type(page, form_list_);
     if (page_form.section_key) {
@@ -213,7 +217,8 @@ void DrakeOrganizer::process_page_from_organizer(int page_num) {
     if (!page_is_harvested(form_mapping_, form_id, selected_form_ids_)) {
         return;
     }
-    drake::module_logger().info("Found Form ID: " + form_id + " -> " + *page_form.section_key);
+    DrakeOrganizer::module_logger().info("Found Form ID: " + form_id + " -> " +
+                                         *page_form.section_key);
     const item_writer* writer = writer_for_form_id(form_id);
     if (writer == nullptr) {
         return;
@@ -239,7 +244,7 @@ const DrakeOrganizer::item_writer* DrakeOrganizer::writer_for_form_id(std::strin
 form_field_reading DrakeOrganizer::check_if_form_field_has_value(
     [[maybe_unused]] const std::string& form_found, const drake_mapped_field& field,
     [[maybe_unused]] const std::string& text_tuples) const {
-    drake::module_logger().info("Checking if form field has value: " + field.field_name);
+    DrakeOrganizer::module_logger().info("Checking if form field has value: " + field.field_name);
     form_field_reading reading{field.field_id, "", ""};
     if (!contains(field.field_type, "Form")) {
         return reading;

@@ -31,6 +31,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "organizer_foundations/logging.hpp"
 #include "organizer_foundations/mapping_file.hpp"
 #include "organizer_foundations/page_text.hpp"
 #include "organizer_foundations/pdf_document.hpp"
@@ -100,6 +101,10 @@ public:
     // The checklist of drake.json. Throws input_error as the checklist build
     // does.
     static std::vector<request_item> extract_keys_mappings_list();
+
+    // The logger of the reader's module, "resources.drake_organizer": every
+    // line the reader writes goes through it.
+    static const logging::logger& module_logger();
 
     // --- Identification and page recognition ---
 
