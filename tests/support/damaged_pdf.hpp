@@ -14,9 +14,8 @@ namespace sorvanta::testing {
 inline fixtures::fixture_document numbered_pages(int count, const std::string& label = "Page") {
     fixtures::fixture_document document;
     for (int number = 1; number <= count; ++number) {
-        document.pages.push_back(fixtures::fixture_page{}.add_line(
-            fixtures::line_at(label + " " + std::to_string(number),
-                              fixtures::line_corner::top_left, 100, 100)));
+        document.pages.push_back(fixtures::fixture_page{}.add_line(fixtures::line_at(
+            label + " " + std::to_string(number), fixtures::line_corner::top_left, 100, 100)));
     }
     return document;
 }

@@ -75,10 +75,10 @@ void lacerte_organizer::remove_duplicates() {
     lacerte::module_logger().debug("Removing duplicates");
     // Itemized deductions and direct deposits keep repeated rows: two equal
     // deductions are two documents.
-    drop_repeated_rows(
-        {&tables_.dataframe_schedule_e, &tables_.dataframe_k1, &tables_.dataframe_schedule_c,
-         &tables_.dataframe_schedule_f, &tables_.dataframe_wages_pension_gambling,
-         &tables_.dataframe_form_info, &tables_.dataframe_interest_dividends});
+    drop_repeated_rows({&tables_.dataframe_schedule_e, &tables_.dataframe_k1,
+                        &tables_.dataframe_schedule_c, &tables_.dataframe_schedule_f,
+                        &tables_.dataframe_wages_pension_gambling, &tables_.dataframe_form_info,
+                        &tables_.dataframe_interest_dividends});
 }
 
 void lacerte_organizer::remove_rows_with_empty_values(const std::vector<std::string>& /*values*/) {
