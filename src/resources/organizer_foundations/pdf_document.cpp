@@ -929,8 +929,8 @@ private:
 }  // namespace
 
 prepared_pdf::prepared_pdf(std::string path) noexcept
-    : path_(std::move(path)), state_(std::make_unique<pdf_document_state>()) {
-    state_->path = path_;
+    : state_(std::make_unique<pdf_document_state>()) {
+    state_->path = std::move(path);
     try {
         state_->context = std::make_shared<mupdf_context>();
         document_reading(*state_).read();
@@ -941,6 +941,10 @@ prepared_pdf::prepared_pdf(std::string path) noexcept
 
 prepared_pdf::~prepared_pdf() = default;
 prepared_pdf::prepared_pdf(prepared_pdf&&) noexcept = default;
+
+const std::string& prepared_pdf::path() const {
+    return state_->path;
+}
 prepared_pdf& prepared_pdf::operator=(prepared_pdf&&) noexcept = default;
 
 pdf_document::pdf_document(std::string path) : pdf_document(prepared_pdf(std::move(path))) {}
@@ -963,7 +967,6 @@ spent_document_sink* set_spent_document_sink(spent_document_sink* sink) noexcept
 pdf_document::~pdf_document() {
     if (state_ && spent_sink_of_this_thread != nullptr) {
         prepared_pdf spent;
-        spent.path_ = std::move(state_->path);
         spent.state_ = std::move(state_);
         spent_sink_of_this_thread->take_spent(std::move(spent));
     }

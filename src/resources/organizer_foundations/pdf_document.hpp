@@ -110,13 +110,12 @@ public:
     prepared_pdf& operator=(prepared_pdf&&) noexcept;
 
     // The path as given to the constructor.
-    const std::string& path() const { return path_; }
+    const std::string& path() const;
 
 private:
     friend class pdf_document;
     prepared_pdf() = default;
 
-    std::string path_;
     std::unique_ptr<pdf_document_state> state_;
 };
 
