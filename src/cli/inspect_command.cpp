@@ -106,7 +106,7 @@ int run_inspect_command(const std::string& pdf_path, std::optional<int> page_num
     try {
         const pdf_document document(pdf_path);
         if (page_number && (*page_number < 1 || *page_number > document.page_count())) {
-            err << pdf_path << ": has no page " << *page_number << " (it has "
+            err << printable(pdf_path) << ": has no page " << *page_number << " (it has "
                 << document.page_count() << (document.page_count() == 1 ? " page)" : " pages)")
                 << '\n';
             return 2;

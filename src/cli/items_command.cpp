@@ -5,6 +5,7 @@
 
 #include "checklist.hpp"
 #include "cli_choices.hpp"
+#include "organizer_foundations/text_utilities.hpp"
 
 namespace sorvanta::cli {
 
@@ -22,7 +23,7 @@ int items_command::execute() const {
     try {
         if (const auto items = checklist_for_software(software_)) {
             for (const auto& item : *items) {
-                std::cout << item.list_value << '\n';
+                std::cout << printable(item.list_value) << '\n';
             }
         }
         std::cout << std::flush;

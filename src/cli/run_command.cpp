@@ -14,6 +14,7 @@
 #include "organizer_foundations/trace_output.hpp"
 #include "printing_observer.hpp"
 #include "processing_run.hpp"
+#include "reading_limit_options.hpp"
 #include "run_options.hpp"
 #include "run_report.hpp"
 
@@ -187,6 +188,7 @@ run_command::run_command(CLI::App& app, long long startup_timestamp)
                      "comes; default 0, every core. The output is the same either way")
         ->type_name("N")
         ->check(CLI::Range(0, 64).description(""));
+    add_reading_limit_options(*command_, reading_);
 }
 
 int run_command::execute() const {
@@ -201,6 +203,7 @@ int run_command::execute() const {
     options.keep_going = keep_going_;
     set_trace_enabled(trace_);
     options.jobs = jobs_;
+    options.reading = reading_;
     std::filesystem::path report_file;
     try {
         configure_console_logging(*logging::parse_level(log_level_));
@@ -251,7 +254,7 @@ int run_command::execute() const {
         std::cerr << command_->get_parent()->get_name() << ": " << failure.what() << std::endl;
         return 1;
     }
-    std::cout << "Run report written to " << path_as_utf8(report_file) << std::endl;
+    std::cout << "Run report written to " << printable(path_as_utf8(report_file)) << std::endl;
     return status;
 }
 

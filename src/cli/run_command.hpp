@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "organizer_foundations/pdf_document.hpp"
+
 namespace sorvanta::cli {
 
 class run_command {
@@ -42,6 +44,7 @@ private:
     bool keep_going_ = false;
     std::string report_;
     int jobs_ = 0;
+    reading_limits reading_;
 };
 
 }  // namespace sorvanta::cli

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <set>
 #include <string>
 
 #include "document_list/document_list.hpp"
@@ -16,6 +17,10 @@ namespace sorvanta {
 struct export_outcome {
     std::string message;
     tone message_tone = tone::normal;
+    // The "File Name" values whose rows are in no file written, when a file
+    // was held open: all of them for one list, the refused client's and the
+    // later ones in the per-client layout. Empty after a complete export.
+    std::set<std::string> unwritten_file_names;
 
     bool operator==(const export_outcome&) const = default;
 };
@@ -30,19 +35,21 @@ std::string file_name_prefix(const std::string& document_file_name_override);
 std::string file_name_timestamp(bool include_timestamp, std::chrono::system_clock::time_point now);
 
 // Writes the document list in options.output_format, options.file_type, into
-// options.organizer_location (which ends in "/"; the base paths keep the
-// doubled separator after it). The timestamp is taken once for the whole
-// export, so every client file of one export carries the same one.
+// options.organizer_location (which ends in "/"). The timestamp is taken
+// once for the whole export, so every client file of one export carries the
+// same one.
 //
-// Returns "Data exported to {base path}" (the folder for the per-client
-// layout) in strong tone, or the writer's file-open text in error tone; in
-// the per-client layout no client file after a refused one is written.
-// Sorts the list for "One line per organizer"; in a workbook, a documents
-// cell of that layout beyond Excel's 32,767 characters is cut after its
-// last whole line that fits, ending with "... and {n} more documents", and a
-// warning names the organizer. Throws what the writer throws, and, before
-// writing anything, output_error naming the organizer when a client file's
-// name cannot be used.
+// Returns "Data exported to {file}" (the file as the user finds it, with its
+// extension; the folder for the per-client layout) in strong tone, or the
+// writer's file-open text in error tone; in the per-client layout no client
+// file after a refused one is written. Sorts the list for "One line per
+// organizer". In a workbook, a text beyond Excel's 32,767 characters a cell
+// is cut, so that the list is always written: a documents cell of one line
+// per organizer after its last whole line that fits, ending with "... and
+// {n} more documents", any other text at the limit, ending with "…"; a
+// warning names the organizer and the column. Throws what the writer throws,
+// and, before writing anything, output_error naming the organizer when a
+// client file's name cannot be used.
 export_outcome export_data(document_list& documents, const run_options& options);
 
 }  // namespace sorvanta

@@ -28,6 +28,7 @@
 #include "organizer_folder.hpp"
 #include "organizer_foundations/document_read_ahead.hpp"
 #include "organizer_foundations/logging.hpp"
+#include "organizer_foundations/text_utilities.hpp"
 #include "run_observer.hpp"
 #include "run_options.hpp"
 #include "run_report.hpp"
@@ -46,9 +47,9 @@ bool passes_year_test(const std::optional<std::string>& year, const std::string&
 // "Error: {failure text}" in error tone. Never throws.
 void report_run_failure(run_observer& observer, const std::string& failure_text) noexcept;
 
-// The failure of one organizer as its error line shows it, naming the file:
-// the cause as it is when it already begins with the file's path, else
-// "{path}: {cause}".
+// The failure of one organizer as its error line shows it, naming the file
+// as printable text: the cause as it is when it already begins with the
+// file's path, else "{path}: {cause}".
 std::string failure_naming_file(const std::string& pdf_path, const std::string& cause);
 
 // A failure that ends the run at an organizer; what() names the file.
@@ -77,10 +78,11 @@ public:
         documents.change_column_name("Client Number", "Client Counter");
         for_each_organizer(
             pdf_files, [&](const std::string& pdf_file, long long count, organizer_record& record) {
-                logging::root().info("Creating Drake Organizer Instance for " + pdf_file);
+                logging::root().info("Creating Drake Organizer Instance for " + printable(pdf_file));
                 drake_reader organizer(observer_, pdf_file, options_.organizer_location,
                                        options_.select_pages_from_checkbox_list);
-                logging::root().info("Processing Document from Drake Organizer: " + pdf_file);
+                logging::root().info("Processing Document from Drake Organizer: " +
+                                     printable(pdf_file));
                 organizer.process_document_from_organizer();
                 if (logging::root_level_is_debug()) {
                     organizer.print_all_data_in_self();
@@ -259,7 +261,7 @@ private:
 
     void show_progress(long long count, std::size_t total, const std::string& pdf_file) {
         observer_.update_current_message("Processing " + std::to_string(count) + " of " +
-                                             std::to_string(total) + ": " + pdf_file,
+                                             std::to_string(total) + ": " + printable(pdf_file),
                                          tone::normal);
     }
 
@@ -289,7 +291,7 @@ private:
         }
         export_outcome outcome = export_data(documents, options_);
         if (outcome.message_tone == tone::error) {
-            report_.mark_not_exported(outcome.message);
+            report_.mark_not_exported(outcome.message, outcome.unwritten_file_names);
         }
         if (!error_list_.empty()) {
             outcome.message = with_error_lines(outcome.message);
@@ -317,7 +319,8 @@ void run_organizer_processing(const run_options& options, run_observer& observer
         const std::vector<std::string> pdf_files = list_pdf_files(options.organizer_location);
         report.emplace(pdf_files);
         // Helper threads read the next organizers while a reader works.
-        const document_read_ahead read_ahead(options.organizer_location, pdf_files, options.jobs);
+        const document_read_ahead read_ahead(options.organizer_location, pdf_files, options.jobs,
+                                             options.reading);
         logging::root().info("Processing Organizers for " + options.tax_software);
         processing_loops<Readers> loops(options, observer, *report);
         const std::string& software = options.tax_software;

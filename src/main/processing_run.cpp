@@ -13,15 +13,16 @@ bool passes_year_test(const std::optional<std::string>& year, const std::string&
 }
 
 std::string failure_naming_file(const std::string& pdf_path, const std::string& cause) {
-    if (cause.starts_with(pdf_path + ": ")) {
+    const std::string shown_path = printable(pdf_path);
+    if (cause.starts_with(shown_path + ": ")) {
         return cause;
     }
-    return pdf_path + ": " + cause;
+    return shown_path + ": " + cause;
 }
 
 void report_run_failure(run_observer& observer, const std::string& failure_text) noexcept {
     try {
-        std::cerr << valid_utf8(failure_text) << std::endl;
+        std::cerr << printable_lines(failure_text) << std::endl;
         observer.update_current_message("Error: " + failure_text, tone::error);
     } catch (...) {
         // The observer failed while reporting a failure; the run still ends.

@@ -6,8 +6,9 @@
 namespace sorvanta {
 
 void run_observer::update_current_message(const std::string& message, tone message_tone) {
-    // File names are not always UTF-8; what is shown always is.
-    const std::string shown = valid_utf8(message);
+    // File names are not always UTF-8 and may hold control characters; what
+    // is shown is UTF-8 that cannot steer a terminal.
+    const std::string shown = printable_lines(message);
     logging::root().info("Current Organizer Message: " + shown);
     show_current_message(shown, message_tone);
 }

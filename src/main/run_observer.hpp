@@ -16,8 +16,9 @@ enum class tone { normal, strong, error };
 class run_observer : public progress_display {
 public:
     // Shows the message with its tone and logs it at info level as
-    // "Current Organizer Message: {message}", both as valid UTF-8 (a file
-    // name that is not is shown repaired, see valid_utf8).
+    // "Current Organizer Message: {message}", both as printable text (a file
+    // name that is not UTF-8 is shown repaired, a control character as an
+    // escape; see printable_lines).
     void update_current_message(const std::string& message, tone message_tone);
     // show_status_text (page progress) comes from progress_display.
     virtual void show_closing_message() = 0;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "organizer_foundations/pdf_document.hpp"
+
 namespace sorvanta {
 
 namespace tax_software_option {
@@ -55,6 +57,9 @@ struct run_options {
     // thread when its reader opens it; 0 uses every core. The output is the
     // same whatever the number.
     int jobs = 0;
+    // What reading one organizer may cost: a document that needs more memory
+    // fails, a page that takes longer is read without text.
+    reading_limits reading;
 };
 
 }  // namespace sorvanta

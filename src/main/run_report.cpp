@@ -78,6 +78,17 @@ void run_report::mark_not_exported(const std::string& reason) {
     }
 }
 
+void run_report::mark_not_exported(const std::string& reason,
+                                   const std::set<std::string>& unwritten_file_names) {
+    for (organizer_record& record : records_) {
+        if (record.outcome == organizer_outcome::exported &&
+            unwritten_file_names.contains(without_last_extension(record.file_name))) {
+            record.outcome = organizer_outcome::not_exported;
+            record.error = reason;
+        }
+    }
+}
+
 void write_run_report(const std::filesystem::path& file,
                       const std::vector<organizer_record>& records) {
     const std::string extension = to_ascii_lower(path_as_utf8(file.extension()));

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,11 @@ public:
     // After a run that wrote no list, or whose list could not be written:
     // every exported organizer becomes "not exported", with the reason.
     void mark_not_exported(const std::string& reason);
+    // After an export that wrote some files and not others: the exported
+    // organizers whose file names without extension are among
+    // unwritten_file_names become "not exported", with the reason.
+    void mark_not_exported(const std::string& reason,
+                           const std::set<std::string>& unwritten_file_names);
 
 private:
     std::vector<organizer_record> records_;

@@ -50,7 +50,7 @@ protected:
     }
 
     std::string exported_message() const {
-        return "Data exported to " + folder.location() + "/Document Request List\n";
+        return "Data exported to " + folder.location() + "Document Request List.csv\n";
     }
     std::filesystem::path output() const { return folder.path() / "Document Request List.csv"; }
 

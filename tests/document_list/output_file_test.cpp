@@ -12,6 +12,7 @@
 #include "document_list/output_error.hpp"
 #include "document_list/xlsx_writer.hpp"
 #include "organizer_foundations/input_error.hpp"
+#include "organizer_foundations/text_utilities.hpp"
 #include "organizer_foundations/utf8_path.hpp"
 #include "support/captured_log.hpp"
 #include "support/refused_file.hpp"
@@ -45,7 +46,8 @@ void expect_refused(const std::string& base, const std::string& type, const std:
         list_with("W-2: ACME").organizer_data_to_excel(base, table(), false, type, "", false);
         ADD_FAILURE() << "written";
     } catch (const output_error& error) {
-        EXPECT_EQ(std::string(error.what()), base + "." + type + ": " + cause);
+        // The file is named as a terminal can show it.
+        EXPECT_EQ(std::string(error.what()), printable(base) + "." + type + ": " + cause);
     }
 }
 
@@ -204,32 +206,54 @@ TEST(output_file, a_read_only_file_system_is_named) {
     EXPECT_EQ(folder_entries(disk.path()), std::vector<std::string>{"List.xlsx"});
 }
 
-TEST(output_file, a_temporary_file_left_by_a_killed_run_goes_with_the_next_write) {
+// Killed runs leave temporary files under names of their own (each run's
+// list has its timestamp): any of ours that no writer holds goes with the
+// next write into the folder.
+TEST(output_file, temporary_files_left_by_killed_runs_go_with_the_next_write) {
     const testing::temporary_directory folder;
+    const auto written_long_ago = [&folder](const std::string& name, const std::string& content) {
+        const auto file = folder.write_file(name, content);
+        std::filesystem::last_write_time(
+            file, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(10));
+        return file;
+    };
     for (const std::string type : {"xlsx", "csv"}) {
         SCOPED_TRACE(type);
         const std::string name = "List." + type;
-        folder.write_file(name + ".0123456789abcdef.tmp", "left by a killed run");
-        // A writer still at work holds its file locked: it stays.
-        const auto busy = folder.write_file(name + ".fedcba9876543210.tmp", "being written");
+        const std::vector<std::string> abandoned = {
+            name + ".0123456789abcdef.tmp",
+            "Document Request List 1765896000." + type + ".0123456789abcdef.tmp",
+            "report.json.00000000000000aa.tmp"};
+        for (const auto& leftover : abandoned) {
+            written_long_ago(leftover, "left by a killed run");
+        }
+        // A writer still at work holds its file locked; one just created may
+        // not be locked yet; names that are not ours are not ours to remove.
+        const auto busy = written_long_ago(name + ".fedcba9876543210.tmp", "being written");
         const int held = open(busy.c_str(), O_RDONLY);
         ASSERT_EQ(flock(held, LOCK_EX), 0);
-        // Files of other targets, and other names, stay as well.
-        folder.write_file("Other." + type + ".0123456789abcdef.tmp", "another target's");
-        folder.write_file(name + ".notes.tmp", "not a temporary file of ours");
+        const std::vector<std::string> kept = {
+            name + ".fedcba9876543210.tmp", "Other." + type + ".00000000000000bb.tmp",
+            name + ".notes.tmp", "notes.txt.0123456789abcdef.tmp"};
+        folder.write_file(kept[1], "only just created");
+        written_long_ago(kept[2], "not a temporary file of ours");
+        written_long_ago(kept[3], "not a file of ours");
         EXPECT_EQ(list_with("W-2: ACME")
                       .organizer_data_to_excel(folder.location() + "List", table(), false, type, "",
                                                false),
                   std::nullopt);
         close(held);
         const auto entries = folder_entries(folder.path());
-        EXPECT_EQ(std::count(entries.begin(), entries.end(), name + ".0123456789abcdef.tmp"), 0);
-        EXPECT_EQ(std::count(entries.begin(), entries.end(), name + ".fedcba9876543210.tmp"), 1);
-        EXPECT_EQ(
-            std::count(entries.begin(), entries.end(), "Other." + type + ".0123456789abcdef.tmp"),
-            1);
-        EXPECT_EQ(std::count(entries.begin(), entries.end(), name + ".notes.tmp"), 1);
+        for (const auto& leftover : abandoned) {
+            EXPECT_EQ(std::count(entries.begin(), entries.end(), leftover), 0) << leftover;
+        }
+        for (const auto& other : kept) {
+            EXPECT_EQ(std::count(entries.begin(), entries.end(), other), 1) << other;
+        }
         EXPECT_EQ(std::count(entries.begin(), entries.end(), name), 1);
+        for (const auto& other : kept) {
+            std::filesystem::remove(folder.path() / other);
+        }
     }
 }
 
@@ -365,6 +389,21 @@ TEST(xlsx_writer, refuses_what_excel_cannot_hold) {
     xlsx_sheet sheet = workbook.add_sheet(std::string(31, 'x'));
     EXPECT_THROW(workbook.add_sheet(std::string(31, 'X')), output_error);  // names ignore case
 
+    EXPECT_THROW(sheet.write_number(0, excel_max_columns, 1), output_error);
+    EXPECT_THROW(sheet.require_rows(excel_max_rows + 1), output_error);
+    sheet.require_rows(excel_max_rows);
+    EXPECT_THROW(sheet.write_formula(0, 0, "A2", {}, std::string(32'768, 'x')), output_error);
+    EXPECT_THROW(sheet.write_rich_text(0, 0, {{"", true}, {"x", false}}), output_error);
+    sheet.write_text(1, 0, std::string(32'767, 'x'));
+    // Rows are written in order, top to bottom.
+    try {
+        sheet.write_text(0, 0, "a row already passed");
+        ADD_FAILURE() << "a row above the last one written was written";
+    } catch (const output_error& error) {
+        EXPECT_NE(std::string(error.what()).find("row 1, column A: rows are written in order"),
+                  std::string::npos)
+            << error.what();
+    }
     sheet.write_text(excel_max_rows - 1, excel_max_columns - 1, "last cell");
     try {
         sheet.write_text(excel_max_rows, 0, "one row too far");
@@ -373,12 +412,6 @@ TEST(xlsx_writer, refuses_what_excel_cannot_hold) {
         EXPECT_NE(std::string(error.what()).find("row 1048577, column A"), std::string::npos)
             << error.what();
     }
-    EXPECT_THROW(sheet.write_number(0, excel_max_columns, 1), output_error);
-    EXPECT_THROW(sheet.require_rows(excel_max_rows + 1), output_error);
-    sheet.require_rows(excel_max_rows);
-    EXPECT_THROW(sheet.write_formula(0, 0, "A2", {}, std::string(32'768, 'x')), output_error);
-    EXPECT_THROW(sheet.write_rich_text(0, 0, {{"", true}, {"x", false}}), output_error);
-    sheet.write_text(1, 0, std::string(32'767, 'x'));
     workbook.close();
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "limits.xlsx"));
 }

@@ -103,16 +103,43 @@ TEST_F(document_list_sheet, column_widths_fit_the_longest_text_or_the_name) {
     }
 }
 
-TEST_F(document_list_sheet, documents_width_counts_characters_and_line_feeds) {
+// A cell of several lines is as wide as its longest line, not as all of
+// them end to end; characters are counted, not bytes.
+TEST_F(document_list_sheet, documents_width_counts_the_longest_line_in_characters) {
     document_list list;
     table rows({"Documents"});
-    rows.append_row({"W-2: ACME\n1099-INT: First Bank"});  // 30 characters
+    rows.append_row({"W-2: ACME\n1099-INT: First Bank\nK-1: Partners of a long name"});
     rows.append_row(
         {"K-1: \xC3\x89"
          "cole SARL et compagnie g\xC3\xA9n\xC3\xA9rale"});  // 37 characters, 40 bytes
     list.add_row(rows);
     const auto sheet = write(list, false);
     EXPECT_EQ(std::floor(sheet.widths.at(8)), 37 + 2);
+}
+
+// Each row is as tall as its cell of most lines, up to Excel's tallest row,
+// so a spreadsheet shows every document; the header row stays in view and
+// carries the filter buttons.
+TEST_F(document_list_sheet, rows_show_every_line_under_a_frozen_filtered_header) {
+    const auto lines = [](int count) {
+        std::string text;
+        for (int number = 1; number <= count; ++number) {
+            text +=
+                (number > 1 ? "\n" : "") + std::string("W-2: Employer ") + std::to_string(number);
+        }
+        return text;
+    };
+    document_list list;
+    table rows({"File Name", "Documents"});
+    rows.append_row({"One", lines(1)});
+    rows.append_row({"Many", lines(22)});
+    rows.append_row({"Two", lines(2)});
+    rows.append_row({"Most", lines(40)});
+    list.add_row(rows);
+    const auto sheet = write(list, false);
+    EXPECT_EQ(sheet.heights, (std::map<unsigned, double>{{2, 22 * 15}, {3, 2 * 15}, {4, 409}}));
+    EXPECT_EQ(sheet.frozen_at, "A2");
+    EXPECT_EQ(sheet.autofilter, "A1:I5");
 }
 
 TEST_F(document_list_sheet, texts_read_back_unchanged) {

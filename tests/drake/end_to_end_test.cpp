@@ -177,8 +177,8 @@ TEST(drake_end_to_end, every_layout_and_file_type_with_labels_kept_suppressed_or
             expect_client_files(folder.path(), run);
             continue;
         }
-        EXPECT_NE(result.standard_output.find("Data exported to " + folder.location() + "/" +
-                                              run.prefix() + "\n"),
+        EXPECT_NE(result.standard_output.find("Data exported to " + folder.location() +
+                                              run.prefix() + "." + run.file_type + "\n"),
                   std::string::npos)
             << result.standard_output;
         rows table_rows = written_rows(folder.path() / run.prefix(), run.file_type);
@@ -219,7 +219,7 @@ TEST(drake_run, numbers_the_organizers_by_running_count_with_gaps_for_skipped_fi
     processing_loops<production_readers>(options, observer, report)
         .process_drake_organizers(pdf_files);
     EXPECT_EQ(observer.last_message(),
-              "strong: Data exported to " + folder.location() + "/Document Request List");
+              "strong: Data exported to " + folder.location() + "Document Request List.csv");
     const rows written = read_csv(folder.path() / "Document Request List.csv");
     ASSERT_EQ(written.size(), 3u);
     std::map<std::string, std::string> counters;

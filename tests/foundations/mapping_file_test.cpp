@@ -33,6 +33,18 @@ TEST(mapping_file, bad_files_fail_naming_the_file_and_the_reason) {
         {"missing.json", "", "does not exist"},
         {"broken.json", "{\"A\": {\"required\": tru}", "not valid JSON: parse error at line 1"},
         {"list.json", "[1, 2]", "one JSON object"},
+        {"empty.json", "{}", "the mapping file has no sections"},
+        {"deep.json", std::string(90'000, '[') + std::string(90'000, ']'),
+         "the mapping file nests deeper than 64 levels"},
+        {"deep-object.json",
+         [] {
+             std::string text;
+             for (int level = 0; level < 65; ++level) {
+                 text += "{\"a\": ";
+             }
+             return text + "1" + std::string(65, '}');
+         }(),
+         "the mapping file nests deeper than 64 levels"},
     };
     testing::temporary_directory folder;
     for (const auto& [name, content, problem_part] : cases) {
@@ -48,6 +60,43 @@ TEST(mapping_file, bad_files_fail_naming_the_file_and_the_reason) {
             EXPECT_NE(error.problem().find(problem_part), std::string::npos) << error.problem();
         }
     }
+}
+
+// Members are appended as the file gives them, whatever their number; a key
+// that repeats keeps its first place and takes the last value.
+TEST(mapping_file, reads_many_sections_and_repeated_keys_as_json_does) {
+    testing::temporary_directory folder;
+    std::string text = "{";
+    constexpr int section_count = 80'000;
+    for (int number = 0; number < section_count; ++number) {
+        text += "\"S" + std::to_string(number) +
+                "\": {\"required\": true, \"order\": " + std::to_string(number) + "}, ";
+    }
+    text += "\"S1\": {\"required\": false}, \"Last\": {\"a\": 1, \"a\": 2}}";
+    const auto mapping = load_mapping_file_at(folder.write_file("many.json", text));
+    ASSERT_EQ(mapping.size(), std::size_t{section_count} + 1);
+    auto member = mapping.items().begin();
+    EXPECT_EQ(member.key(), "S0");
+    ++member;
+    EXPECT_EQ(member.key(), "S1");
+    EXPECT_EQ(member.value(), mapping_document::parse(R"({"required": false})"));
+    EXPECT_EQ(mapping.at("Last"), mapping_document::parse(R"({"a": 2})"));
+    EXPECT_EQ(mapping.at("S79999").at("order"), 79'999);
+}
+
+// A file is parsed once, and again as soon as it changes, even to the same
+// size: a practice may edit a mapping while a run goes on.
+TEST(mapping_file, an_edited_file_is_read_again) {
+    testing::temporary_directory folder;
+    const auto file = folder.write_file("m.json", R"({"A": {"required": true}})");
+    EXPECT_TRUE(load_mapping_file_at(file).contains("A"));
+    EXPECT_TRUE(load_mapping_file_at(file).contains("A"));
+    folder.write_file("m.json", R"({"B": {"required": true}})");
+    std::filesystem::last_write_time(
+        file, std::filesystem::last_write_time(file) + std::chrono::seconds(1));
+    EXPECT_TRUE(load_mapping_file_at(file).contains("B"));
+    folder.write_file("m.json", R"({"B": {"required": true}, "C": {"required": true}})");
+    EXPECT_EQ(load_mapping_file_at(file).size(), 2u);
 }
 
 TEST(mapping_file, found_beside_the_program_not_in_the_working_directory) {

@@ -13,6 +13,8 @@
 #include "fuzz_targets.hpp"
 #include "organizer_foundations/mapping_file.hpp"
 #include "organizer_foundations/program_location.hpp"
+#include "support/damaged_pdf.hpp"
+#include "support/temporary_directory.hpp"
 #include "support/xlsx_inspection.hpp"
 
 namespace sorvanta::fuzzing {
@@ -46,6 +48,21 @@ void write_pdf_seeds(const std::filesystem::path& folder) {
                         {"Org.Page1.Year", std::nullopt, "2023"},
                         {"Solo", "M\u00FCller", std::nullopt}};
     fixtures::write_fixture_pdf(form, folder / "form.pdf");
+
+    // Page trees as the page-tree walk meets them: nested, stating a count
+    // that is wrong, holding an entry that is no page, and pointing back at
+    // themselves.
+    fixtures::write_fixture_pdf(testing::numbered_pages(3), folder / "pages.pdf");
+    const std::string pages = testing::read_file(folder / "pages.pdf");
+    std::vector<std::string> kids = testing::page_references(pages);
+    std::ofstream(folder / "nested-tree.pdf", std::ios::binary)
+        << testing::with_second_page_nested(pages, 20);
+    std::ofstream(folder / "wrong-count.pdf", std::ios::binary)
+        << testing::with_page_tree_kids(pages, kids, "-1");
+    kids[1] = "999 0 R";
+    kids.push_back("2 0 R");
+    std::ofstream(folder / "broken-tree.pdf", std::ios::binary)
+        << testing::with_page_tree_kids(pages, kids, "7");
 
     const mapping_document mapping =
         load_mapping_file_at(program_directory() / "mappings" / "cch.json");

@@ -76,7 +76,7 @@ protected:
 
 TEST_F(fuzz_replay, pdf_seeds_and_their_mutations) {
     const auto seeds = files_in(folder.path() / "pdf");
-    ASSERT_EQ(seeds.size(), 3u);
+    ASSERT_EQ(seeds.size(), 7u);
     replay(seeds, read_as_pdf);
 }
 

@@ -9,11 +9,13 @@
 #include <set>
 
 #include "cch_samples.hpp"
+#include "hostile_pdf.hpp"
 #include "organizer_foundations/mapping_file.hpp"
 #include "organizer_foundations/program_location.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 #include "support/csv_file.hpp"
 #include "support/pdf_update.hpp"
+#include "support/refused_file.hpp"
 #include "support/subprocess.hpp"
 #include "support/temporary_directory.hpp"
 #include "support/xlsx_inspection.hpp"
@@ -56,11 +58,13 @@ protected:
                                          originals.path());
     }
 
-    program_result run(const temporary_directory& folder, const std::string& file_type) const {
-        return run_program(program_directory() / "sorvanta-cli",
-                           {"run", "--software", "cch-axcess", "--folder", folder.location(),
-                            "--file-type", file_type, "--no-timestamp"},
-                           elsewhere.path());
+    program_result run(const temporary_directory& folder, const std::string& file_type,
+                       const std::vector<std::string>& more_options = {}) const {
+        std::vector<std::string> arguments = {"run",      "--software",      "cch-axcess",
+                                              "--folder", folder.location(), "--file-type",
+                                              file_type,  "--no-timestamp"};
+        arguments.insert(arguments.end(), more_options.begin(), more_options.end());
+        return run_program(program_directory() / "sorvanta-cli", arguments, elsewhere.path());
     }
 
     std::string original(const std::string& file_name) const {
@@ -94,12 +98,11 @@ TEST_F(damaged_organizers, are_read_as_far_as_they_go_and_the_run_goes_on) {
     struct damage_case {
         const char* what;
         std::string bytes;
-        std::string warning;  // after "{path}: "
+        std::string warning;  // after "{path}: "; none when empty
         bool every_document;
     };
     const std::vector<damage_case> cases = {
-        {"claims two billion pages", with_updated_objects(whole, {{2, huge_count}}),
-         "says it has 2147483647 pages", true},
+        {"claims two billion pages", with_updated_objects(whole, {{2, huge_count}}), "", true},
         {"cut off", whole.substr(0, whole.size() * 2 / 3),
          "the file is damaged and was repaired; some of its pages may be missing", false},
     };
@@ -111,10 +114,15 @@ TEST_F(damaged_organizers, are_read_as_far_as_they_go_and_the_run_goes_on) {
         folder.write_file(brown + ".pdf", row.bytes);
         const program_result result = run(folder, "csv");
         EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
-        EXPECT_NE(result.standard_error.find("resources.pdf_document - WARNING - " +
-                                             folder.location() + brown + ".pdf: " + row.warning),
-                  std::string::npos)
-            << result.standard_error;
+        const std::string warning_start =
+            "resources.pdf_document - WARNING - " + folder.location() + brown + ".pdf: ";
+        if (row.warning.empty()) {
+            EXPECT_EQ(result.standard_error.find(warning_start), std::string::npos)
+                << result.standard_error;
+        } else {
+            EXPECT_NE(result.standard_error.find(warning_start + row.warning), std::string::npos)
+                << result.standard_error;
+        }
         const documents_by_file read = documents_in(folder.path() / "Document Request List.csv");
         EXPECT_EQ(read.at(smith), good.at(smith));
         if (row.every_document) {
@@ -158,6 +166,104 @@ TEST_F(damaged_organizers, what_is_no_pdf_file_ends_the_run_with_its_cause) {
                   std::string::npos);
         EXPECT_FALSE(std::filesystem::exists(folder.path() / "Document Request List.xlsx"));
     }
+}
+
+// Small files that would take gigabytes or for ever: the budgets stop them,
+// the cause is named, and the other organizers are exported.
+TEST_F(damaged_organizers, budgets_stop_costly_files_and_the_run_goes_on) {
+    temporary_directory folder;
+    std::filesystem::copy_file(originals.path() / (smith + ".pdf"),
+                               folder.path() / (smith + ".pdf"));
+    fixtures::write_text_bomb_pdf(folder.path() / "2024 X800 Bomb.pdf", 20'000'000);
+    fixtures::write_form_nest_pdf(folder.path() / "2024 X801 Nest.pdf", 30, 10);
+    const program_result result =
+        run(folder, "csv",
+            {"--keep-going", "--max-document-memory", "16MiB", "--max-page-seconds", "2",
+             "--report", (folder.path() / "report.json").string()});
+    EXPECT_EQ(result.exit_status, 1) << result.standard_output << result.standard_error;
+    EXPECT_NE(result.standard_output.find("Error: " + folder.location() +
+                                          "2024 X800 Bomb.pdf: needs more than 16 MiB to read"),
+              std::string::npos)
+        << result.standard_output;
+    EXPECT_NE(result.standard_error.find(folder.location() +
+                                         "2024 X801 Nest.pdf: page 1 takes longer than 2 s to "
+                                         "read; it is read as a page without text"),
+              std::string::npos)
+        << result.standard_error;
+    const documents_by_file read = documents_in(folder.path() / "Document Request List.csv");
+    EXPECT_EQ(read.size(), 1u);
+    EXPECT_EQ(read.count(smith), 1u);
+}
+
+// Without --keep-going the first file that cannot be read ends the run; a
+// file being read ahead meanwhile, which would take for ever, is given up.
+// Were it not, this run would never end.
+TEST_F(damaged_organizers, a_failure_that_ends_the_run_stops_the_reading_ahead) {
+    temporary_directory folder;
+    for (const char* name : {"2024 X1 First.pdf", "2024 X2 Second.pdf"}) {
+        std::ofstream created(folder.path() / name);
+    }
+    // The folder's own order decides which is read first: that one stays
+    // empty, and fails; the other draws for ever.
+    std::vector<std::filesystem::path> in_order;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        in_order.push_back(entry.path());
+    }
+    ASSERT_EQ(in_order.size(), 2u);
+    fixtures::write_form_nest_pdf(in_order[1], 30, 10);
+    const program_result result =
+        run(folder, "csv", {"--jobs", "2", "--max-page-seconds", "86400"});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.standard_output, "Error: " + path_as_utf8(in_order[0]) +
+                                          ": cannot be opened as a PDF: empty file, not a PDF\n");
+}
+
+// A file name can hold a line feed or a terminal escape: what the run
+// prints shows them as escapes.
+TEST_F(damaged_organizers, control_characters_in_file_names_are_shown_not_obeyed) {
+    temporary_directory folder;
+    const std::string name = "2024 X318 \x1b[2J\nSmith";
+    std::filesystem::copy_file(originals.path() / (smith + ".pdf"),
+                               folder.path() / (name + ".pdf"));
+    const program_result result = run(folder, "csv");
+    EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
+    const std::string printed = result.standard_output + result.standard_error;
+    EXPECT_EQ(printed.find('\x1b'), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Processing 1 of 1: 2024 X318 \\x1b[2J\\x0aSmith.pdf\n"),
+              std::string::npos)
+        << printed;
+    // The list holds the name as a spreadsheet can: without the escape
+    // character, which no spreadsheet cell holds.
+    EXPECT_EQ(
+        documents_in(folder.path() / "Document Request List.csv").count("2024 X318 [2J\nSmith"),
+        1u);
+}
+
+// A client file held open stops the per-client layout there: the report
+// tells the organizers whose files were written from those whose were not.
+TEST_F(damaged_organizers, a_client_file_held_open_leaves_the_others_reported_as_written) {
+    temporary_directory folder;
+    for (const auto& organizer : {smith, brown}) {
+        std::filesystem::copy_file(originals.path() / (organizer + ".pdf"),
+                                   folder.path() / (organizer + ".pdf"));
+    }
+    const auto brown_file = folder.write_file("Document Request List " + brown + ".csv", "open");
+    const refused_file held(brown_file);
+    if (!held.available()) {
+        GTEST_SKIP() << "this file system cannot make a file refuse writing";
+    }
+    const auto report = folder.path() / "report.csv";
+    const program_result result =
+        run(folder, "csv", {"--layout", "client", "--report", report.string()});
+    EXPECT_EQ(result.exit_status, 1);
+    std::map<std::string, std::string> outcomes;
+    for (const auto& record : read_csv(report)) {
+        outcomes[record.at(0)] = record.at(1);
+    }
+    EXPECT_EQ(outcomes.at(smith + ".pdf"), "exported");
+    EXPECT_EQ(outcomes.at(brown + ".pdf"), "not exported");
+    EXPECT_TRUE(
+        std::filesystem::exists(folder.path() / ("Document Request List " + smith + ".csv")));
 }
 
 // A file name that is not UTF-8 (Latin-1, as old systems write them) and a

@@ -122,13 +122,15 @@ TEST_F(export_dispatch, names_files_with_one_timestamp_and_reports_them) {
             EXPECT_EQ(stems, (std::vector<std::string>{"Document Request List A",
                                                        "Document Request List B"}));
             EXPECT_EQ(outcome,
-                      (export_outcome{"Data exported to " + folder.location(), tone::strong}));
+                      (export_outcome{"Data exported to " + folder.location(), tone::strong, {}}));
         } else {
             EXPECT_EQ(stems, std::vector<std::string>{"Document Request List"});
-            EXPECT_EQ(outcome,
-                      (export_outcome{"Data exported to " + folder.location() +
-                                          "/Document Request List " + std::to_string(timestamp),
-                                      tone::strong}));
+            // The file as the user finds it: one separator, and its extension.
+            EXPECT_EQ(outcome, (export_outcome{"Data exported to " + folder.location() +
+                                                   "Document Request List " +
+                                                   std::to_string(timestamp) + "." + file_type,
+                                               tone::strong,
+                                               {}}));
         }
     }
 }
@@ -176,18 +178,19 @@ TEST_F(export_dispatch, a_file_held_open_stops_the_export) {
         }
         document_list documents = two_clients();
         EXPECT_EQ(export_data(documents, options(output_format_option::one_line_per_entry)),
-                  (export_outcome{refused, tone::error}));
+                  (export_outcome{refused, tone::error, {"A", "B"}}));
         EXPECT_EQ(folder_entries(folder.path()),
                   std::vector<std::string>{"Document Request List.csv"});
         held.reset();
         std::filesystem::remove(in_folder("Document Request List.csv"));
     }
     {
-        // A is written before B, so B's refusal leaves A's file.
+        // A is written before B, so B's refusal leaves A's file, and only B
+        // is told unwritten.
         auto held = held_open("Document Request List B.csv");
         document_list documents = two_clients();
         EXPECT_EQ(export_data(documents, options(output_format_option::separate_files_per_client)),
-                  (export_outcome{refused, tone::error}));
+                  (export_outcome{refused, tone::error, {"B"}}));
         EXPECT_TRUE(std::filesystem::is_regular_file(in_folder("Document Request List A.csv")));
         held.reset();
         std::filesystem::remove(in_folder("Document Request List A.csv"));
@@ -198,7 +201,7 @@ TEST_F(export_dispatch, a_file_held_open_stops_the_export) {
         auto held = held_open("Document Request List A.csv");
         document_list documents = two_clients();
         EXPECT_EQ(export_data(documents, options(output_format_option::separate_files_per_client)),
-                  (export_outcome{refused, tone::error}));
+                  (export_outcome{refused, tone::error, {"A", "B"}}));
         EXPECT_EQ(folder_entries(folder.path()),
                   std::vector<std::string>{"Document Request List A.csv"});
     }
@@ -260,6 +263,46 @@ TEST_F(export_dispatch, one_line_per_organizer_cuts_what_a_cell_cannot_hold) {
     }
 }
 
+// A text longer than an Excel cell holds (a hostile organizer's 40,000
+// character name) is cut where the cell ends, with a mark and a warning, in
+// every layout: the list is always written.
+TEST_F(export_dispatch, any_text_a_cell_cannot_hold_is_cut_with_a_mark) {
+    const std::string long_name(40'000, 'n');
+    const std::string long_document = "W-2: " + std::string(40'000, 'e');
+    for (const std::string layout : {output_format_option::one_line_per_entry,
+                                     output_format_option::separate_files_per_client}) {
+        SCOPED_TRACE(layout);
+        std::filesystem::remove_all(folder.path());
+        std::filesystem::create_directories(folder.path());
+        document_list documents;
+        const export_identity identity{cell("1"), "Big", long_name, "Smith",
+                                       cell(),    "",    "",        cell()};
+        documents.add_row(build_export_rows(identity, {long_document, "W-2: Acme"}, false));
+        const testing::captured_log log;
+        EXPECT_EQ(export_data(documents, options(layout, "xlsx")).message_tone, tone::strong);
+        const std::string file = layout == output_format_option::one_line_per_entry
+                                     ? "Document Request List.xlsx"
+                                     : "Document Request List Big.xlsx";
+        const auto sheet = testing::inspect_xlsx(in_folder(file)).at(0);
+        const std::string name_column =
+            layout == output_format_option::one_line_per_entry ? "C" : "B";
+        const std::string documents_column =
+            layout == output_format_option::one_line_per_entry ? "I" : "H";
+        const std::string cut_name = sheet.at(name_column + "2").value;
+        EXPECT_EQ(character_count(cut_name), 32'767u);
+        EXPECT_EQ(cut_name, std::string(32'766, 'n') + "\u2026");
+        EXPECT_EQ(sheet.at(documents_column + "2").value,
+                  long_document.substr(0, 32'766) + "\u2026");
+        EXPECT_EQ(sheet.at(documents_column + "3").value, "W-2: Acme");
+        EXPECT_TRUE(log.has_line(
+            "root - WARNING - Big: its \"Taxpayer First Name\" text has 40,000 characters, more "
+            "than an Excel cell holds (32,767); the cell ends with \"\u2026\" where it is cut"));
+        EXPECT_TRUE(log.has_line(
+            "root - WARNING - Big: its \"Documents\" text has 40,005 characters, more than an "
+            "Excel cell holds (32,767); the cell ends with \"\u2026\" where it is cut"));
+    }
+}
+
 // A client file whose name the file system refuses is found before the
 // first client file is written: no partial set is left.
 TEST_F(export_dispatch, client_file_names_are_checked_before_the_first_is_written) {
@@ -276,7 +319,7 @@ TEST_F(export_dispatch, client_file_names_are_checked_before_the_first_is_writte
             ADD_FAILURE() << "exported";
         } catch (const output_error& error) {
             EXPECT_EQ(error.file(),
-                      folder.location() + "/Document Request List " + refused_name + ".csv");
+                      folder.location() + "Document Request List " + refused_name + ".csv");
             EXPECT_TRUE(error.problem().ends_with("; it is the file of the organizer \"" +
                                                   refused_name +
                                                   "\", and no client file was written"))
@@ -298,8 +341,7 @@ TEST_F(export_dispatch, prefix_names_the_file) {
         document_list documents = two_clients();
         const export_outcome outcome = export_data(documents, chosen);
         EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{file_name});
-        EXPECT_EQ(outcome.message, "Data exported to " + folder.location() + "/" +
-                                       file_name.substr(0, file_name.size() - 4));
+        EXPECT_EQ(outcome.message, "Data exported to " + folder.location() + file_name);
     }
 }
 

@@ -220,7 +220,7 @@ TEST_F(processing_run, drake_numbers_rows_by_running_count_with_gaps_for_skipped
               (std::vector<std::string>{
                   "normal: Processing 1 of 3: a.pdf", "normal: Processing 2 of 3: b.pdf",
                   "normal: Processing 3 of 3: c.pdf",
-                  "strong: Data exported to " + folder.location() + "/Document Request List"}));
+                  "strong: Data exported to " + folder.location() + "Document Request List.csv"}));
     const auto records = read_csv(output_csv());
     ASSERT_EQ(records.size(), 4u);
     EXPECT_EQ(records[0][0], "Client Counter");
@@ -260,7 +260,7 @@ TEST_F(processing_run, ultratax_adds_construction_errors_below_the_export_messag
 
     const std::vector<std::string> expected_end = {
         "error: Data exported to " + folder.location() +
-            "/Document Request List\n\nError: " + folder.location() +
+            "Document Request List.csv\n\nError: " + folder.location() +
             "b.pdf: not an organizer\nError: " + folder.location() + "d.pdf: not an organizer",
         "closing"};
     ASSERT_GE(observer.events.size(), 2u);
@@ -449,9 +449,9 @@ TEST_F(processing_run, keep_going_names_each_failure_and_exports_the_others) {
         testing::captured_standard_error quiet;
         run_organizer_processing<fake_readers>(options, observer);
 
-        EXPECT_EQ(observer.last_message(),
-                  "error: Data exported to " + folder.location() +
-                      "/Document Request List\n\nError: " + folder.location() + "a.pdf: " + cause);
+        EXPECT_EQ(observer.last_message(), "error: Data exported to " + folder.location() +
+                                               "Document Request List.csv\n\nError: " +
+                                               folder.location() + "a.pdf: " + cause);
         EXPECT_EQ(std::count(observer.events.begin(), observer.events.end(), "closing"), 1);
         const auto rows = read_csv(output_csv());
         ASSERT_EQ(rows.size(), 2u);

@@ -43,9 +43,9 @@ protected:
 };
 
 TEST_F(read_ahead_folder, threads_for_a_number_of_jobs) {
-    EXPECT_EQ(read_ahead_threads(1), 0u);
-    EXPECT_EQ(read_ahead_threads(3), 3u);
     const unsigned cores = std::thread::hardware_concurrency();
+    EXPECT_EQ(read_ahead_threads(1), 0u);
+    EXPECT_EQ(read_ahead_threads(2), std::min(2u, std::max(cores, 1u)));
     EXPECT_EQ(read_ahead_threads(0), cores > 1 ? cores : 0u);
 }
 

@@ -251,59 +251,11 @@ std::string first_text(const pdf_document& document, int page_index) {
     return blocks.empty() ? "" : blocks.front().text;
 }
 
-std::vector<std::string> warnings_in(const captured_log& log) {
-    std::vector<std::string> warnings;
-    for (const auto& line : log.lines()) {
-        if (line.find(" - WARNING - ") != std::string::npos) {
-            warnings.push_back(line);
-        }
-    }
-    return warnings;
-}
-
-// The page count a file states sizes nothing: a page tree that claims two
-// billion pages gives the pages it holds, and says that it is damaged.
-TEST(pdf_document, trusts_the_page_tree_not_the_page_count_the_file_states) {
-    struct count_case {
-        const char* claimed;
-        int pages;
-        const char* warning;  // after "{path}: "
-    };
-    const std::vector<count_case> cases = {
-        {"2147483647", 2,
-         "says it has 2147483647 pages, but only 2 can be found; some of its pages may be missing"},
-        {"1", 1, "says it has 1 page, but holds more; some of its pages may be missing"},
-        {"2", 2, nullptr},
-    };
-    const written_fixture written(numbered_pages(2));
-    const std::string original = read_file(written.path());
-    for (const auto& row : cases) {
-        SCOPED_TRACE(row.claimed);
-        std::string pages = object_body(original, 2);
-        pages.replace(pages.find("/Count 2"), 8, std::string("/Count ") + row.claimed);
-        temporary_directory folder;
-        const auto file =
-            folder.write_file("claims.pdf", with_updated_objects(original, {{2, pages}}));
-        const captured_log log;
-        const pdf_document document(path_as_utf8(file));
-        ASSERT_EQ(document.page_count(), row.pages);
-        EXPECT_EQ(first_text(document, 0), "Page 1");
-        EXPECT_EQ(first_text(document, row.pages - 1), "Page " + std::to_string(row.pages));
-        EXPECT_THROW(document.page_text(row.pages), std::out_of_range);
-        std::vector<std::string> expected;
-        if (row.warning != nullptr) {
-            expected.push_back("resources.pdf_document - WARNING - " + path_as_utf8(file) + ": " +
-                               row.warning);
-        }
-        EXPECT_EQ(warnings_in(log), expected);
-    }
-}
-
-TEST(pdf_document, a_page_that_cannot_be_loaded_is_left_out_with_a_warning) {
+TEST(pdf_document, a_page_that_cannot_be_read_has_no_text_and_a_warning) {
     const written_fixture written(numbered_pages(3));
     temporary_directory folder;
     const auto file =
-        folder.write_file("hidden.pdf", with_third_page_hidden(read_file(written.path())));
+        folder.write_file("missing.pdf", with_third_page_missing(read_file(written.path())));
     const captured_log log;
     const pdf_document document(path_as_utf8(file));
     ASSERT_EQ(document.page_count(), 3);
@@ -313,14 +265,44 @@ TEST(pdf_document, a_page_that_cannot_be_loaded_is_left_out_with_a_warning) {
     EXPECT_TRUE(document.page_text(2).words().empty());
     EXPECT_TRUE(document.page_text(2).search("Page").empty());
     EXPECT_EQ(&document.page_text(2), &document.page_text(2));
-    const auto warnings = warnings_in(log);
+    const auto warnings = log.warnings();
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].rfind("resources.pdf_document - WARNING - " + path_as_utf8(file) +
-                                    ": page 3 cannot be read: ",
+                                    ": page 3 could not be read: ",
                                 0),
               0u)
         << warnings[0];
-    EXPECT_TRUE(warnings[0].ends_with("; the page is left out")) << warnings[0];
+    EXPECT_TRUE(warnings[0].ends_with("; it is read as a page without text")) << warnings[0];
+    ASSERT_EQ(document.damage().unreadable_pages.size(), 1u);
+    EXPECT_EQ(document.damage().unreadable_pages[0].page_number, 3);
+}
+
+// A branch of the tree whose /Count says more pages than it holds once made
+// MuPDF look a page up in the wrong branch; the tree is walked as it is.
+TEST(pdf_document, a_branch_that_miscounts_its_pages_still_gives_them_all) {
+    const written_fixture written(numbered_pages(3));
+    const std::string original = read_file(written.path());
+    std::vector<std::string> kids = page_references(original);
+    const std::string second = kids[1];
+    kids[1] = "50 0 R";
+    std::string listed;
+    for (const auto& kid : kids) {
+        listed += " " + kid;
+    }
+    temporary_directory folder;
+    const auto file = folder.write_file(
+        "miscounted.pdf",
+        with_updated_objects(original,
+                             {{2, "<< /Type /Pages /Kids [" + listed + " ] /Count 4 >>"},
+                              {50, "<< /Type /Pages /Kids [ " + second + " ] /Count 2 >>"}}));
+    const captured_log log;
+    const pdf_document document(path_as_utf8(file));
+    ASSERT_EQ(document.page_count(), 3);
+    for (int index = 0; index < 3; ++index) {
+        EXPECT_EQ(first_text(document, index), "Page " + std::to_string(index + 1));
+    }
+    EXPECT_TRUE(document.damage().empty());
+    EXPECT_TRUE(log.warnings().empty());
 }
 
 TEST(pdf_document, a_damaged_file_is_read_as_far_as_it_goes_and_says_so) {
@@ -329,7 +311,7 @@ TEST(pdf_document, a_damaged_file_is_read_as_far_as_it_goes_and_says_so) {
     struct damage_case {
         const char* name;
         std::string bytes;
-        int pages;
+        int pages_with_text;
         std::vector<std::string> warnings;  // after "{path}: "
     };
     const std::string wrong_offset = with_wrong_cross_reference_offset(original);
@@ -343,7 +325,8 @@ TEST(pdf_document, a_damaged_file_is_read_as_far_as_it_goes_and_says_so) {
          cut_off,
          2,
          {repaired,
-          "says it has 3 pages, but only 2 can be found; some of its pages may be missing"}},
+          "page 3 could not be read: its entry in the page tree is no page (a missing or broken "
+          "object); it is read as a page without text"}},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -351,16 +334,18 @@ TEST(pdf_document, a_damaged_file_is_read_as_far_as_it_goes_and_says_so) {
         const auto file = folder.write_file("damaged.pdf", row.bytes);
         const captured_log log;
         const pdf_document document(path_as_utf8(file));
-        EXPECT_EQ(document.page_count(), row.pages);
+        EXPECT_EQ(document.page_count(), 3);
+        EXPECT_TRUE(document.damage().repaired);
         for (int index = 0; index < document.page_count(); ++index) {
-            EXPECT_EQ(first_text(document, index), "Page " + std::to_string(index + 1));
+            EXPECT_EQ(first_text(document, index),
+                      index < row.pages_with_text ? "Page " + std::to_string(index + 1) : "");
         }
         std::vector<std::string> expected;
         for (const auto& warning : row.warnings) {
             expected.push_back("resources.pdf_document - WARNING - " + path_as_utf8(file) + ": " +
                                warning);
         }
-        EXPECT_EQ(warnings_in(log), expected);
+        EXPECT_EQ(log.warnings(), expected);
     }
 }
 
@@ -433,7 +418,7 @@ TEST(pdf_document, a_document_read_on_one_thread_logs_where_it_is_used) {
     temporary_directory folder;
     const auto file = folder.write_file(
         "damaged.pdf",
-        with_third_page_hidden(with_wrong_cross_reference_offset(read_file(written.path()))));
+        with_third_page_missing(with_wrong_cross_reference_offset(read_file(written.path()))));
     const std::string path = path_as_utf8(file);
     const captured_log log;
     std::optional<prepared_pdf> prepared;
@@ -441,7 +426,7 @@ TEST(pdf_document, a_document_read_on_one_thread_logs_where_it_is_used) {
     EXPECT_TRUE(log.lines().empty());
 
     const pdf_document document(std::move(*prepared));
-    const std::vector<std::string> opening = warnings_in(log);
+    const std::vector<std::string> opening = log.warnings();
     ASSERT_EQ(opening.size(), 1u);
     EXPECT_EQ(opening[0], "resources.pdf_document - WARNING - " + path +
                               ": the file is damaged and was repaired; some of its pages may "
@@ -450,12 +435,12 @@ TEST(pdf_document, a_document_read_on_one_thread_logs_where_it_is_used) {
     EXPECT_EQ(document.page_text(0).search("page 1").size(), 1u);
     EXPECT_EQ(log.lines().at(lines_after_opening),
               "mupdf - DEBUG - " + path + ": extracting the text of page 1");
-    EXPECT_EQ(warnings_in(log).size(), 1u);
+    EXPECT_EQ(log.warnings().size(), 1u);
     EXPECT_TRUE(document.page_text(2).dictionary().blocks.empty());
-    const auto warnings = warnings_in(log);
+    const auto warnings = log.warnings();
     ASSERT_EQ(warnings.size(), 2u);
     EXPECT_TRUE(warnings[1].starts_with("resources.pdf_document - WARNING - " + path +
-                                        ": page 3 cannot be read: "))
+                                        ": page 3 could not be read: "))
         << warnings[1];
     const std::size_t lines_so_far = log.lines().size();
     EXPECT_EQ(&document.page_text(2), &document.page_text(2));

@@ -35,6 +35,16 @@ public:
     captured_log& operator=(const captured_log&) = delete;
 
     const std::vector<std::string>& lines() const { return collector_->lines; }
+    // The lines at warning level, in order.
+    std::vector<std::string> warnings() const {
+        std::vector<std::string> found;
+        for (const auto& written : collector_->lines) {
+            if (written.find(" - WARNING - ") != std::string::npos) {
+                found.push_back(written);
+            }
+        }
+        return found;
+    }
     bool has_line(const std::string& line) const {
         for (const auto& written : collector_->lines) {
             if (written == line) {

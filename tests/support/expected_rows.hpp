@@ -241,7 +241,7 @@ public:
         }
         const auto result = run(software, "entry", file_type, flags);
         EXPECT_NE(result.standard_output.find("Data exported to " + folder.location() +
-                                              "/Document Request List"),
+                                              "Document Request List." + file_type),
                   std::string::npos)
             << result.standard_output;
         expect_entry_rows(

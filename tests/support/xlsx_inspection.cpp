@@ -122,6 +122,19 @@ struct shared_string {
     std::vector<inspected_run> runs;
 };
 
+// A string's text and rich-text runs, from a shared string's "si" or an
+// inline string's "is".
+shared_string string_of(pugi::xml_node item) {
+    shared_string string;
+    string.text = decoded(item.child("t").child_value());
+    for (const auto run : item.children("r")) {
+        const bool bold = static_cast<bool>(run.child("rPr").child("b"));
+        string.runs.push_back({decoded(run.child("t").child_value()), bold});
+        string.text += string.runs.back().text;
+    }
+    return string;
+}
+
 std::vector<shared_string> read_shared_strings(zip_t* archive) {
     std::vector<shared_string> strings;
     if (zip_name_locate(archive, "xl/sharedStrings.xml", 0) < 0) {
@@ -129,24 +142,9 @@ std::vector<shared_string> read_shared_strings(zip_t* archive) {
     }
     const auto document = parse(read_part(archive, "xl/sharedStrings.xml"));
     for (const auto item : document.child("sst").children("si")) {
-        shared_string string;
-        string.text = decoded(item.child("t").child_value());
-        for (const auto run : item.children("r")) {
-            const bool bold = static_cast<bool>(run.child("rPr").child("b"));
-            string.runs.push_back({decoded(run.child("t").child_value()), bold});
-            string.text += string.runs.back().text;
-        }
-        strings.push_back(string);
+        strings.push_back(string_of(item));
     }
     return strings;
-}
-
-std::string inline_text(pugi::xml_node inline_string) {
-    std::string text = inline_string.child("t").child_value();
-    for (const auto run : inline_string.children("r")) {
-        text += run.child("t").child_value();
-    }
-    return decoded(text);
 }
 
 }  // namespace
@@ -177,7 +175,15 @@ std::vector<inspected_sheet> inspect_xlsx(const std::filesystem::path& file) {
                 sheet.widths[index - 1] = column.attribute("width").as_double();
             }
         }
+        const auto pane = root.child("sheetViews").child("sheetView").child("pane");
+        if (std::string(pane.attribute("state").value()) == "frozen") {
+            sheet.frozen_at = pane.attribute("topLeftCell").value();
+        }
+        sheet.autofilter = root.child("autoFilter").attribute("ref").value();
         for (const auto row : root.child("sheetData").children("row")) {
+            if (row.attribute("customHeight").as_bool()) {
+                sheet.heights[row.attribute("r").as_uint() - 1] = row.attribute("ht").as_double();
+            }
             for (const auto node : row.children("c")) {
                 inspected_cell cell;
                 cell.type = node.attribute("t") ? node.attribute("t").value() : "n";
@@ -188,7 +194,11 @@ std::vector<inspected_sheet> inspect_xlsx(const std::filesystem::path& file) {
                     cell.value = string.text;
                     cell.runs = string.runs;
                 } else if (cell.type == "inlineStr") {
-                    cell.value = inline_text(node.child("is"));
+                    // A string kept in the cell is a string all the same.
+                    const auto string = string_of(node.child("is"));
+                    cell.type = "s";
+                    cell.value = string.text;
+                    cell.runs = string.runs;
                 }
                 const cell_format& format = formats.at(node.attribute("s").as_uint());
                 cell.bold = format.bold;

@@ -1,6 +1,7 @@
 // Reads an xlsx file back for tests by unzipping it and parsing its XML,
 // independently of the reader under test, so cells can be compared by
-// meaning: type, value, formula, rich-text runs, style and column width.
+// meaning: type, value, formula, rich-text runs, style, column width and row
+// height, the frozen pane and the autofilter.
 #pragma once
 
 #include <filesystem>
@@ -18,9 +19,11 @@ struct inspected_run {
 };
 
 struct inspected_cell {
-    std::string type;     // the "t" attribute: "s", "b", "str", "e", "inlineStr"; "n" for numbers
-    std::string value;    // a shared or inline string's text, else the stored value
-    std::string formula;  // empty for a cell without one
+    // The "t" attribute: "s" (a shared or an inline string), "b", "str", "e"; "n"
+    // for numbers.
+    std::string type;
+    std::string value;                // a string's text, else the stored value
+    std::string formula;              // empty for a cell without one
     std::vector<inspected_run> runs;  // rich text; empty for a plain string
     bool bold = false;
     bool centred = false;
@@ -35,6 +38,9 @@ struct inspected_sheet {
     std::string name;
     std::map<std::string, inspected_cell> cells;  // by cell name, "A1"
     std::map<unsigned, double> widths;            // by column, from 0
+    std::map<unsigned, double> heights;           // by row, from 0; rows of a set height only
+    std::string frozen_at;   // the first cell that scrolls, "A2"; empty when nothing is frozen
+    std::string autofilter;  // the filtered range, "A1:I3"; empty without a filter
     bool operator==(const inspected_sheet&) const = default;
 
     bool has(const std::string& cell_name) const { return cells.count(cell_name) != 0; }

@@ -111,7 +111,7 @@ TEST_F(ultratax_end_to_end, writes_every_layout_as_csv_and_xlsx) {
         EXPECT_TRUE(result.standard_error.starts_with("Processing 1 of 4: "))
             << result.standard_error;
         EXPECT_NE(result.standard_output.find("Data exported to " + folder.location() +
-                                              "/Document Request List\n\nError: "),
+                                              "Document Request List." + file_type + "\n\nError: "),
                   std::string::npos)
             << result.standard_output;
         const auto written = output("Document Request List." + file_type);
@@ -174,8 +174,9 @@ TEST_F(ultratax_end_to_end, names_each_unreadable_file_and_exports_the_others) {
                                     elsewhere.path());
     EXPECT_EQ(result.exit_status, 1);
     const std::string& message = result.standard_output;
-    EXPECT_NE(message.find("Data exported to " + mixed.location() + "/Document Request List\n\n"),
-              std::string::npos)
+    EXPECT_NE(
+        message.find("Data exported to " + mixed.location() + "Document Request List.csv\n\n"),
+        std::string::npos)
         << message;
     EXPECT_NE(message.find("\nError: " + mixed.location() + "notes.pdf: cannot be opened as a PDF"),
               std::string::npos)

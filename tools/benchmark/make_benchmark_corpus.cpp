@@ -1,12 +1,15 @@
-// make_benchmark_corpus OUTPUT_FOLDER ORGANIZERS PAGES: writes, for each
-// reader, a folder of ORGANIZERS organizers of at least PAGES pages each for
+// make_benchmark_corpus OUTPUT_FOLDER ORGANIZERS PAGES [READER...]: writes,
+// for each reader (or those named: cch-axcess, drake, lacerte, ultratax), a
+// folder of ORGANIZERS organizers of at least PAGES pages each for
 // scripts/bench: OUTPUT_FOLDER/cch-axcess, drake, lacerte and ultratax.
 //
-// Every organizer is one of the reader's sample organizers (those a run can
-// read; the skipped later-year ones included), padded with dense filler pages
-// of 50 text lines that no reader harvests. Each padded sample is written
-// once into OUTPUT_FOLDER/templates/ and then copied under numbered names,
-// so a large corpus is quick to make.
+// Every organizer is one of the reader's sample organizers that a run exports
+// (a run over the samples tells which: the later-year ones and those without
+// a year are left out, so that the corpus is all work), padded with dense
+// filler pages of 50 text lines that no reader harvests. Each padded sample
+// is written once into OUTPUT_FOLDER/templates/ and then linked under
+// numbered names, so a large corpus is quick to make and small on disk.
+#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <filesystem>
@@ -21,6 +24,10 @@
 #include "lacerte_samples.hpp"
 #include "organizer_foundations/mapping_file.hpp"
 #include "organizer_foundations/text_utilities.hpp"
+#include "processing_run.hpp"
+#include "run_observer.hpp"
+#include "run_options.hpp"
+#include "run_report.hpp"
 #include "ultratax_pages.hpp"
 #include "ultratax_samples.hpp"
 
@@ -108,14 +115,11 @@ std::vector<corpus_template> drake_templates() {
     return templates;
 }
 
-// The scanned sample fails by design; a benchmark run should not.
 std::vector<corpus_template> ultratax_templates() {
     const mapping_document mapping = load_mapping_file("ultratax.json");
     std::vector<corpus_template> templates;
     for (const auto& sample : ultratax_samples()) {
-        if (sample.fillable) {
-            templates.push_back({sample.file_name, build_ultratax_document(mapping, sample)});
-        }
+        templates.push_back({sample.file_name, build_ultratax_document(mapping, sample)});
     }
     return templates;
 }
@@ -132,24 +136,66 @@ std::string numbered_name(const std::string& file_name, int number) {
     return file_name.substr(0, extension) + " " + digits + file_name.substr(extension);
 }
 
+// Keeps what a run reports and nothing else.
+class report_keeper : public run_observer {
+public:
+    void show_status_text(const std::string&) override {}
+    void show_closing_message() override {}
+    void set_run_controls_enabled(bool) override {}
+    void show_run_report(const std::vector<organizer_record>& records) override {
+        records_ = records;
+    }
+    const std::vector<organizer_record>& records() const { return records_; }
+
+protected:
+    void show_current_message(const std::string&, tone) override {}
+
+private:
+    std::vector<organizer_record> records_;
+};
+
+// The names of the PDFs of the folder that a run of the software exports.
+std::vector<std::string> exported_files(const std::filesystem::path& folder,
+                                        const std::string& software) {
+    run_options options;
+    options.tax_software = software;
+    options.organizer_location = path_as_utf8(folder) + "/";
+    options.file_type = "csv";
+    options.keep_going = true;
+    report_keeper keeper;
+    handler_preparing_data(options, keeper);
+    std::vector<std::string> exported;
+    for (const auto& record : keeper.records()) {
+        if (record.outcome == organizer_outcome::exported) {
+            exported.push_back(record.file_name);
+        }
+    }
+    return exported;
+}
+
 void write_corpus(std::vector<corpus_template> templates, const std::filesystem::path& output,
-                  const std::string& folder_name, int organizers, int pages) {
+                  const std::string& folder_name, const std::string& software, int organizers,
+                  int pages) {
     const std::filesystem::path template_folder = output / "templates" / folder_name;
     const std::filesystem::path folder = output / folder_name;
     std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(template_folder);
     std::filesystem::create_directories(template_folder);
     std::filesystem::create_directories(folder);
-    std::vector<std::filesystem::path> written;
     for (auto& organizer : templates) {
         pad(organizer.document, pages);
-        written.push_back(template_folder / utf8_name(organizer.file_name));
-        fixtures::write_fixture_pdf(organizer.document, written.back());
+        fixtures::write_fixture_pdf(organizer.document,
+                                    template_folder / utf8_name(organizer.file_name));
+    }
+    const std::vector<std::string> exported = exported_files(template_folder, software);
+    if (exported.empty()) {
+        throw std::runtime_error("no sample organizer of " + software + " is exported");
     }
     for (int number = 1; number <= organizers; ++number) {
-        const std::size_t chosen = static_cast<std::size_t>(number - 1) % templates.size();
-        std::filesystem::copy_file(
-            written[chosen],
-            folder / utf8_name(numbered_name(templates[chosen].file_name, number)));
+        const std::string& chosen =
+            exported[static_cast<std::size_t>(number - 1) % exported.size()];
+        std::filesystem::create_hard_link(template_folder / utf8_name(chosen),
+                                          folder / utf8_name(numbered_name(chosen, number)));
     }
     std::cout << "Wrote " << organizers << " organizers of at least " << pages << " pages into "
               << path_as_utf8(folder) << "\n";
@@ -168,8 +214,8 @@ int positive_number(std::string_view text) {
 }  // namespace sorvanta::samples
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::cerr << "usage: make_benchmark_corpus OUTPUT_FOLDER ORGANIZERS PAGES\n";
+    if (argc < 4) {
+        std::cerr << "usage: make_benchmark_corpus OUTPUT_FOLDER ORGANIZERS PAGES [READER...]\n";
         return 2;
     }
     try {
@@ -177,10 +223,27 @@ int main(int argc, char** argv) {
         const std::filesystem::path output(argv[1]);
         const int organizers = samples::positive_number(argv[2]);
         const int pages = samples::positive_number(argv[3]);
-        samples::write_corpus(samples::cch_templates(), output, "cch-axcess", organizers, pages);
-        samples::write_corpus(samples::drake_templates(), output, "drake", organizers, pages);
-        samples::write_corpus(samples::lacerte_templates(), output, "lacerte", organizers, pages);
-        samples::write_corpus(samples::ultratax_templates(), output, "ultratax", organizers, pages);
+        // Only the readers asked for, when any are named after the numbers.
+        const std::vector<std::string> asked(argv + 4, argv + argc);
+        const auto wanted = [&asked](const std::string& reader) {
+            return asked.empty() || std::find(asked.begin(), asked.end(), reader) != asked.end();
+        };
+        if (wanted("cch-axcess")) {
+            samples::write_corpus(samples::cch_templates(), output, "cch-axcess", "cch-axcess",
+                                  organizers, pages);
+        }
+        if (wanted("drake")) {
+            samples::write_corpus(samples::drake_templates(), output, "drake", "drake", organizers,
+                                  pages);
+        }
+        if (wanted("lacerte")) {
+            samples::write_corpus(samples::lacerte_templates(), output, "lacerte", "lacerte",
+                                  organizers, pages);
+        }
+        if (wanted("ultratax")) {
+            samples::write_corpus(samples::ultratax_templates(), output, "ultratax", "ultratax",
+                                  organizers, pages);
+        }
     } catch (const std::exception& failure) {
         std::cerr << "make_benchmark_corpus: " << failure.what() << "\n";
         return 1;

@@ -9,6 +9,7 @@
 
 #include "organizer_foundations/pdf_document.hpp"
 #include "organizer_foundations/text_utilities.hpp"
+#include "pdf_writer.hpp"
 
 namespace sorvanta::fixtures {
 namespace {
@@ -162,49 +163,6 @@ std::string to_unicode_map(const text_run& run) {
     }
     return map + "endbfchar endcmap CMapName currentdict /CMap defineresource pop end end\n";
 }
-
-// Collects numbered objects and writes them with a cross-reference table.
-class pdf_writer {
-public:
-    int reserve() {
-        objects_.emplace_back();
-        return static_cast<int>(objects_.size());
-    }
-    void set(int number, std::string body) { objects_[number - 1] = std::move(body); }
-    int add(std::string body) {
-        const int number = reserve();
-        set(number, std::move(body));
-        return number;
-    }
-    int add_stream(const std::string& dictionary_entries, const std::string& data) {
-        return add("<< " + dictionary_entries + " /Length " + std::to_string(data.size()) +
-                   " >>\nstream\n" + data + "\nendstream");
-    }
-
-    std::string finish(int catalog) const {
-        std::string file = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
-        std::vector<std::size_t> offsets;
-        for (std::size_t index = 0; index < objects_.size(); ++index) {
-            offsets.push_back(file.size());
-            file += std::to_string(index + 1) + " 0 obj\n" + objects_[index] + "\nendobj\n";
-        }
-        const std::size_t table = file.size();
-        file += "xref\n0 " + std::to_string(objects_.size() + 1) + "\n0000000000 65535 f \n";
-        for (const std::size_t offset : offsets) {
-            char entry[21];
-            std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-            file += entry;
-        }
-        file += "trailer\n<< /Size " + std::to_string(objects_.size() + 1) + " /Root " +
-                reference(catalog) + " >>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n";
-        return file;
-    }
-
-    static std::string reference(int number) { return std::to_string(number) + " 0 R"; }
-
-private:
-    std::vector<std::string> objects_;
-};
 
 std::string line_operators(const fixture_line& line, const origin& start, double page_height,
                            const remapped_fonts& remapped) {
@@ -380,15 +338,6 @@ std::string pdf_file(const fixture_document& document, const std::vector<origin>
     return writer.finish(catalog);
 }
 
-void write_file(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    out.close();
-    if (!out) {
-        throw std::runtime_error("cannot write fixture " + path.string());
-    }
-}
-
 std::vector<const fixture_line*> lines_in_drawing_order(const fixture_document& document) {
     std::vector<const fixture_line*> lines;
     for (const fixture_page& page : document.pages) {
@@ -424,8 +373,8 @@ std::vector<corner_offsets> measure(const std::vector<const fixture_line*>& line
         measuring.pages.emplace_back().size = measuring_page;
         measuring.pages.back().add_line(*line);
     }
-    write_file(helper_path,
-               pdf_file(measuring, std::vector<origin>(lines.size(), measuring_origin)));
+    write_pdf_bytes(helper_path,
+                    pdf_file(measuring, std::vector<origin>(lines.size(), measuring_origin)));
     std::vector<corner_offsets> offsets;
     const pdf_document measured(path_as_utf8(helper_path));
     for (int page = 0; page < measured.page_count(); ++page) {
@@ -532,7 +481,7 @@ void write_fixture_pdf(const fixture_document& document, const std::filesystem::
         origins.push_back({line.x - (top_left ? offset.top_left_x : offset.bottom_right_x),
                            line.y - (top_left ? offset.top_left_y : offset.bottom_right_y)});
     }
-    write_file(path, pdf_file(document, origins));
+    write_pdf_bytes(path, pdf_file(document, origins));
     try {
         check_written(document, path);
     } catch (...) {

@@ -43,10 +43,6 @@ std::size_t utf8_prefix_length(std::string_view text, std::size_t count) {
     return text.size();
 }
 
-std::string first_characters(std::string_view text, std::size_t count) {
-    return std::string(text.substr(0, utf8_prefix_length(text, count)));
-}
-
 std::string without_first_character(std::string_view text) {
     return std::string(text.substr(utf8_prefix_length(text, 1)));
 }

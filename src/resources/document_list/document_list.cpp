@@ -107,6 +107,29 @@ std::vector<document_list::cut_documents> document_list::cut_documents_to_fit(
     return cuts;
 }
 
+std::vector<document_list::cut_text> document_list::cut_texts_to_fit(
+    std::size_t most_characters) {
+    std::vector<cut_text> cuts;
+    const auto file_name_column = documents_.find_column("File Name");
+    for (std::size_t row = 0; row < documents_.row_count(); ++row) {
+        for (std::size_t column = 0; column < documents_.column_count(); ++column) {
+            cell& value = documents_.at(row, documents_.columns()[column]);
+            if (!value.is_text()) {
+                continue;
+            }
+            const std::size_t characters = character_count(value.text());
+            if (characters <= most_characters) {
+                continue;
+            }
+            value = cell(first_characters(value.text(), most_characters - 1) + "\u2026");
+            cuts.push_back({file_name_column ? documents_.row(row)[*file_name_column].text_form()
+                                             : std::string(),
+                            documents_.columns()[column], characters});
+        }
+    }
+    return cuts;
+}
+
 std::vector<std::pair<std::string, table>> document_list::create_dictionary_of_dataframes(
     std::string_view column) const {
     const std::size_t key_column = documents_.column_index(column);

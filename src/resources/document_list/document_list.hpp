@@ -60,6 +60,18 @@ public:
     // one entry per cut cell, in row order.
     std::vector<cut_documents> cut_documents_to_fit(std::size_t most_characters);
 
+    // A text of any column longer than a cell holds: cut to its first
+    // most_characters - 1 characters and a closing "…", so that the cut
+    // shows. What was cut is reported.
+    struct cut_text {
+        std::string file_name;  // the row's "File Name" text
+        std::string column;
+        std::size_t characters = 0;
+    };
+    // Cuts every text longer than most_characters so; returns one entry per
+    // cut cell, in row order.
+    std::vector<cut_text> cut_texts_to_fit(std::size_t most_characters);
+
     // One table per distinct value of column (keyed by its text form), in
     // ascending order of the values (by code point); rows whose value is
     // absent belong to none. Each table has every column but the splitting

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
+#include <tuple>
 
 #include "organizer_foundations/text_utilities.hpp"
 #include "organizer_foundations/trace_output.hpp"
@@ -60,6 +62,29 @@ cell_style data_style(const table& rows, std::size_t column) {
     return {.wrap = rows.columns()[column] == documents_column_name};
 }
 
+// The lines of a cell's text form: its line feeds plus one.
+std::size_t line_count(const cell& value) {
+    if (!value.is_text()) {
+        return 1;
+    }
+    return 1 + static_cast<std::size_t>(
+                   std::count(value.text().begin(), value.text().end(), '\n'));
+}
+
+// A row as tall as its cell of most lines, so that a spreadsheet shows every
+// line instead of the last one over the rows above; nullopt for a row of one
+// line, which keeps the default height.
+std::optional<double> row_height(const table::row_type& cells) {
+    std::size_t lines = 1;
+    for (const cell& value : cells) {
+        lines = std::max(lines, line_count(value));
+    }
+    if (lines == 1) {
+        return std::nullopt;
+    }
+    return std::min(static_cast<double>(lines) * excel_line_height, excel_max_row_height);
+}
+
 void write_document_list_sheet(xlsx_workbook& workbook, const table& rows, bool index,
                                bool bold_labels) {
     xlsx_sheet sheet = workbook.add_sheet(std::string(document_list_sheet_name));
@@ -74,10 +99,13 @@ void write_document_list_sheet(xlsx_workbook& workbook, const table& rows, bool 
     }
     for (std::size_t row_number = 0; row_number < rows.row_count(); ++row_number) {
         const auto sheet_row = static_cast<std::uint32_t>(row_number + 1);
+        const auto& cells = rows.row(row_number);
+        if (const auto height = row_height(cells)) {
+            sheet.set_row_height(sheet_row, *height);
+        }
         if (index) {
             sheet.write_number(sheet_row, 0, static_cast<double>(row_number));
         }
-        const auto& cells = rows.row(row_number);
         for (std::uint32_t column = 0; column < cells.size(); ++column) {
             write_table_cell(sheet, sheet_row, first_column + column, cells[column], bold_labels,
                              data_style(rows, column));
@@ -86,6 +114,11 @@ void write_document_list_sheet(xlsx_workbook& workbook, const table& rows, bool 
     const auto widths = document_list_column_widths(rows);
     for (std::uint32_t column = 0; column < widths.size(); ++column) {
         sheet.set_column_width(first_column + column, widths[column]);
+    }
+    const auto last_column = static_cast<std::uint32_t>(first_column + columns.size());
+    if (last_column > 0) {
+        sheet.freeze_first_row();
+        sheet.add_autofilter(static_cast<std::uint32_t>(rows.row_count()), last_column - 1);
     }
 }
 
@@ -171,28 +204,35 @@ bool filled_by_array_formula(const sheet_cell& candidate,
     });
 }
 
+// The cells in the order the workbook writes them: row by row, each row left
+// to right.
+std::vector<const sheet_cell*> in_row_order(const workbook_sheet& source) {
+    std::vector<const sheet_cell*> ordered;
+    for (const auto& cell : source.cells) {
+        ordered.push_back(&cell);
+    }
+    std::stable_sort(ordered.begin(), ordered.end(), [](const sheet_cell* a, const sheet_cell* b) {
+        return std::tie(a->row, a->column) < std::tie(b->row, b->column);
+    });
+    return ordered;
+}
+
 void copy_sheet(xlsx_workbook& workbook, const workbook_sheet& source, const std::string& name) {
     xlsx_sheet sheet = workbook.add_sheet(name);
     std::vector<const sheet_cell*> arrays;
-    std::vector<bool> header_written(source.used_columns(), false);
     for (const auto& cell : source.cells) {
         if (cell.formula && cell.formula->array_end) {
             arrays.push_back(&cell);
         }
     }
-    for (const auto& cell : source.cells) {
-        if (filled_by_array_formula(cell, arrays)) {
-            continue;
-        }
-        write_source_cell(sheet, cell);
-        if (cell.row == 0) {
-            header_written[cell.column] = true;
-        }
+    // The header style spans the whole first row, empty names included:
+    // written first, as the first row's cells may overwrite it.
+    for (std::uint32_t column = 0; column < source.used_columns(); ++column) {
+        sheet.write_blank(0, column, header_style);
     }
-    // The header style spans the whole first row, empty names included.
-    for (std::uint32_t column = 0; column < header_written.size(); ++column) {
-        if (!header_written[column]) {
-            sheet.write_blank(0, column, header_style);
+    for (const sheet_cell* cell : in_row_order(source)) {
+        if (!filled_by_array_formula(*cell, arrays)) {
+            write_source_cell(sheet, *cell);
         }
     }
 }
@@ -225,12 +265,33 @@ std::vector<std::string> output_sheet_names(const std::vector<workbook_sheet>& s
 
 }  // namespace
 
+namespace {
+
+// The characters of the longest line of a cell's text form.
+std::size_t longest_line(const cell& value) {
+    if (!value.is_text()) {
+        return character_count(value.text_form());
+    }
+    std::size_t longest = 0;
+    std::string_view rest = value.text();
+    while (true) {
+        const std::size_t line_end = rest.find('\n');
+        longest = std::max(longest, character_count(rest.substr(0, line_end)));
+        if (line_end == std::string_view::npos) {
+            return longest;
+        }
+        rest.remove_prefix(line_end + 1);
+    }
+}
+
+}  // namespace
+
 std::vector<double> document_list_column_widths(const table& rows) {
     std::vector<double> widths;
     for (std::size_t column = 0; column < rows.column_count(); ++column) {
         std::size_t longest = character_count(rows.columns()[column]);
         for (const auto& row : rows.rows()) {
-            longest = std::max(longest, character_count(row[column].text_form()));
+            longest = std::max(longest, longest_line(row[column]));
         }
         widths.push_back(std::min(static_cast<double>(longest + 2), excel_max_column_width));
     }

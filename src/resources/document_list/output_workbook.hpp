@@ -13,8 +13,10 @@ namespace sorvanta {
 
 // Writes the workbook to file (UTF-8 path). reported_name is the file that
 // error messages name. index adds a leading row-label column; bold_labels
-// writes the text before the first colon of each cell in bold. An extra
-// sheet without cells is skipped with a warning on standard output.
+// writes the text before the first colon of each cell in bold. Each row of
+// "Document List" is as tall as its cell of most lines; its first row stays
+// in view and carries a filter button on each column. An extra sheet without
+// cells is skipped with a warning on standard output.
 //
 // Throws output_error when a value, sheet name or row count is beyond
 // Excel's limits or the file cannot be written; file is then not complete,
@@ -25,8 +27,8 @@ void write_document_list_workbook(const std::filesystem::path& file,
                                   bool bold_labels);
 
 // The "Document List" column widths in character units: per column the
-// longest text form of its cells or its name, plus 2, capped at Excel's
-// widest column.
+// longest line of its cells' text forms or its name, plus 2, capped at
+// Excel's widest column.
 std::vector<double> document_list_column_widths(const table& rows);
 
 }  // namespace sorvanta

@@ -1,6 +1,8 @@
 #include "replaced_file.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <random>
 #include <system_error>
 
@@ -64,14 +66,34 @@ std::string temporary_stem(const std::filesystem::path& target) {
     return stem;
 }
 
-bool is_temporary_name_of(std::string_view name, std::string_view stem) {
-    if (name.size() != stem.size() + temporary_suffix_length || !name.starts_with(stem) ||
-        !name.ends_with(".tmp") || name[stem.size()] != '.') {
+// The extensions of the files written through replaced_file: the lists and
+// the run reports.
+constexpr std::string_view written_extensions[] = {".xlsx", ".csv", ".json"};
+
+// Whether the name is one of a temporary file of ours: "{target name}.{16
+// hex digits}.tmp", the target being a list or a report. A target name cut
+// short (see temporary_stem) has lost its extension; such a name fills the
+// folder's longest name but for a cut character.
+bool is_temporary_name(std::string_view name, std::size_t longest_name) {
+    if (name.size() <= temporary_suffix_length || !name.ends_with(".tmp")) {
         return false;
     }
-    const std::string_view digits = name.substr(stem.size() + 1, 16);
-    return digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+    const std::size_t stem_end = name.size() - temporary_suffix_length;
+    const std::string_view digits = name.substr(stem_end + 1, 16);
+    if (name[stem_end] != '.' ||
+        digits.find_first_not_of("0123456789abcdef") != std::string_view::npos) {
+        return false;
+    }
+    const std::string_view stem = name.substr(0, stem_end);
+    constexpr std::size_t longest_cut_character = 3;
+    return std::any_of(std::begin(written_extensions), std::end(written_extensions),
+                       [stem](std::string_view extension) { return stem.ends_with(extension); }) ||
+           name.size() + longest_cut_character >= longest_name;
 }
+
+// A temporary file younger than this may be one that another writer has
+// just created and not yet locked.
+constexpr auto youngest_abandoned_age = std::chrono::minutes(1);
 
 // A new file opened for writing, failing when the name is taken, so two
 // writers never share a temporary file; locked against removal by another
@@ -99,11 +121,16 @@ std::FILE* create_locked(const std::filesystem::path& path) {
 
 // Removes a temporary file that no writer holds. A writer holds its file
 // locked until it is renamed or removed, so a file whose lock can be taken
-// was left by a writer that is gone.
+// was left by a writer that is gone (a run that was killed); one only just
+// created is left alone, as its writer may not have locked it yet.
 void remove_if_abandoned(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto changed = std::filesystem::last_write_time(path, error);
+    if (error || std::filesystem::file_time_type::clock::now() - changed < youngest_abandoned_age) {
+        return;
+    }
 #ifdef _WIN32
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);  // refused while a writer holds it open
+    std::filesystem::remove(path, error);  // refused while a writer holds it open
 #else
     const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (descriptor < 0) {
@@ -216,13 +243,14 @@ void replaced_file::commit() {
 }
 
 void replaced_file::remove_leftovers() const {
-    const std::string stem = temporary_stem(target_);
+    const std::size_t longest = longest_file_name(target_);
     const std::filesystem::path folder =
         target_.parent_path().empty() ? std::filesystem::path(".") : target_.parent_path();
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
-        if (is_temporary_name_of(utf8_from_path(entry->path().filename()), stem)) {
+        if (entry->path() != temporary_path_ &&
+            is_temporary_name(utf8_from_path(entry->path().filename()), longest)) {
             remove_if_abandoned(entry->path());
         }
     }

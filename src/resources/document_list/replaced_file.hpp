@@ -6,8 +6,9 @@
 //
 // The temporary file is named "{target name}.{16 hex digits}.tmp", the
 // target name cut short when the whole would be too long for the folder, and
-// it is locked while it is written. A temporary file of the same target that
-// no writer holds (left by a run that was killed) is removed by the next
+// it is locked while it is written. Every temporary file of ours in the
+// folder that no writer holds and that is older than a minute (left by a run
+// that was killed, whatever its target's name) is removed by the next
 // commit.
 #pragma once
 
@@ -45,8 +46,8 @@ public:
     void write(std::string_view content);
 
     // Makes the temporary file's content durable, renames it over the target
-    // (replacing an existing file) and removes leftover temporary files of
-    // the target. Throws output_error with the system's reason when the
+    // (replacing an existing file) and removes the folder's leftover
+    // temporary files. Throws output_error with the system's reason when the
     // content cannot be stored or the rename is refused; the temporary file
     // is then removed by the destructor.
     void commit();

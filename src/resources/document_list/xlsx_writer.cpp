@@ -175,7 +175,17 @@ void xlsx_sheet::fail_at(std::uint32_t row, std::uint32_t column,
                            ", column " + column_name(column) + ": " + problem);
 }
 
-void xlsx_sheet::check_position(std::uint32_t row, std::uint32_t column) const {
+void xlsx_sheet::check_position(std::uint32_t row, std::uint32_t column) {
+    if (row < current_row_) {
+        fail_at(row, column,
+                "rows are written in order, and row " + std::to_string(current_row_ + 1) +
+                    " was written already");
+    }
+    check_bounds(row, column);
+    current_row_ = row;
+}
+
+void xlsx_sheet::check_bounds(std::uint32_t row, std::uint32_t column) const {
     if (row >= excel_max_rows) {
         fail_at(row, column,
                 "Excel allows at most " + with_thousands_separators(excel_max_rows) +
@@ -190,7 +200,7 @@ void xlsx_sheet::check_position(std::uint32_t row, std::uint32_t column) const {
 
 void xlsx_sheet::require_rows(std::uint64_t row_count) const {
     if (row_count > excel_max_rows) {
-        check_position(excel_max_rows, 0);
+        check_bounds(excel_max_rows, 0);
     }
 }
 
@@ -277,7 +287,7 @@ void xlsx_sheet::write_array_formula(std::uint32_t first_row, std::uint32_t firs
                                      std::uint32_t last_row, std::uint32_t last_column,
                                      const std::string& text, cell_style style, double cached) {
     check_position(first_row, first_column);
-    check_position(last_row, last_column);
+    check_bounds(last_row, last_column);
     const std::string formula = stored_formula(first_row, first_column, text);
     check_write(
         worksheet_write_array_formula_num(sheet_, first_row, first_column, last_row, last_column,
@@ -314,11 +324,28 @@ void xlsx_sheet::write_rich_text(std::uint32_t row, std::uint32_t column,
 }
 
 void xlsx_sheet::set_column_width(std::uint32_t column, double width) {
-    check_position(0, column);
+    check_bounds(0, column);
     if (width > excel_max_column_width) {
         fail_at(0, column, "a column can be at most 255 characters wide");
     }
     check_write(worksheet_set_column(sheet_, column, column, width, nullptr), 0, column);
+}
+
+void xlsx_sheet::set_row_height(std::uint32_t row, double points) {
+    check_position(row, 0);
+    if (points > excel_max_row_height) {
+        fail_at(row, 0, "a row can be at most 409 points high");
+    }
+    check_write(worksheet_set_row(sheet_, row, points, nullptr), row, 0);
+}
+
+void xlsx_sheet::freeze_first_row() {
+    worksheet_freeze_panes(sheet_, 1, 0);
+}
+
+void xlsx_sheet::add_autofilter(std::uint32_t last_row, std::uint32_t last_column) {
+    check_bounds(last_row, last_column);
+    check_write(worksheet_autofilter(sheet_, 0, 0, last_row, last_column), 0, 0);
 }
 
 // ------------------------------------------------------------- xlsx_workbook
@@ -332,6 +359,7 @@ xlsx_workbook::xlsx_workbook(const std::filesystem::path& file, std::string repo
     // system's temporary folder may not be on Windows).
     lxw_workbook_options options{};
     options.tmpdir = temporary_folder_.data();
+    options.constant_memory = LXW_TRUE;
     const std::string file_name = utf8_from_path(file);
     workbook_ = workbook_new_opt(file_name.c_str(), &options);
     if (workbook_ == nullptr) {

@@ -11,6 +11,11 @@
 //
 // Rows and columns are counted from 0 here, as libxlsxwriter counts them;
 // messages show them as Excel does (row 1, column A).
+//
+// Memory: the workbook holds one row of a sheet at a time and writes it out
+// when the next row begins, so a list of any length costs no more than a
+// row. Each sheet's rows must therefore be written in order, top to bottom;
+// cells within a row in any order.
 #pragma once
 
 #include <compare>
@@ -36,6 +41,10 @@ inline constexpr std::size_t excel_max_formula_characters = 8'192;
 // Excel's widest column, in character units; libxlsxwriter keeps widths in a
 // byte, so a wider value would wrap around to a narrow (or hidden) column.
 inline constexpr double excel_max_column_width = 255;
+// Excel's tallest row, and the height of one line of its default font, in
+// points.
+inline constexpr double excel_max_row_height = 409;
+inline constexpr double excel_line_height = 15;
 
 // How a number cell is displayed.
 enum class number_display { general, date, time, date_time };
@@ -90,6 +99,14 @@ public:
                          cell_style style = {});
     // width in character units, at most excel_max_column_width.
     void set_column_width(std::uint32_t column, double width);
+    // The row's height in points, at most excel_max_row_height. Set before
+    // the row's cells are written: the workbook writes rows in order.
+    void set_row_height(std::uint32_t row, double points);
+    // Keeps the first row in view while the rows below it scroll.
+    void freeze_first_row();
+    // A filter button on each column of the first row, over the rows up to
+    // last_row.
+    void add_autofilter(std::uint32_t last_row, std::uint32_t last_column);
 
     // Throws output_error, naming the first row beyond the limit, when a
     // sheet of row_count rows does not fit Excel's sheet.
@@ -100,7 +117,10 @@ private:
     xlsx_sheet(xlsx_workbook& workbook, lxw_worksheet* sheet, std::string name)
         : workbook_(&workbook), sheet_(sheet), name_(std::move(name)) {}
 
-    void check_position(std::uint32_t row, std::uint32_t column) const;
+    // A cell is written: within the sheet, and not in a row above the last
+    // one written.
+    void check_position(std::uint32_t row, std::uint32_t column);
+    void check_bounds(std::uint32_t row, std::uint32_t column) const;
     void check_text_length(std::uint32_t row, std::uint32_t column, std::string_view text) const;
     // The formula as the file can hold it; throws output_error beyond
     // Excel's length.
@@ -113,6 +133,8 @@ private:
     xlsx_workbook* workbook_;
     lxw_worksheet* sheet_;
     std::string name_;
+    // The row of the last cell written: rows before it are written out.
+    std::uint32_t current_row_ = 0;
 };
 
 class xlsx_workbook {

@@ -5,7 +5,6 @@
 #include <limits>
 #include <utility>
 
-#include "lacerte_logging.hpp"
 #include "lacerte_organizer.hpp"
 #include "organizer_foundations/document_texts.hpp"
 #include "organizer_foundations/text_utilities.hpp"
@@ -72,7 +71,7 @@ double number_of_plain_piece(std::string_view piece) {
 }  // namespace
 
 void lacerte_organizer::remove_duplicates() {
-    lacerte::module_logger().debug("Removing duplicates");
+    lacerte_organizer::module_logger().debug("Removing duplicates");
     // Itemized deductions and direct deposits keep repeated rows: two equal
     // deductions are two documents.
     drop_repeated_rows({&tables_.dataframe_schedule_e, &tables_.dataframe_k1,
@@ -82,7 +81,7 @@ void lacerte_organizer::remove_duplicates() {
 }
 
 void lacerte_organizer::remove_rows_with_empty_values(const std::vector<std::string>& /*values*/) {
-    lacerte::module_logger().debug("Removing rows with empty values");
+    lacerte_organizer::module_logger().debug("Removing rows with empty values");
     // The schedule writers always put the empty text there: a page whose
     // name is empty still gives its document.
     tables_.dataframe_schedule_e.drop_rows_where_absent("Prior Year");
@@ -96,13 +95,14 @@ void lacerte_organizer::remove_rows_with_empty_values(const std::vector<std::str
 }
 
 void lacerte_organizer::remove_schedule_columns() {
-    lacerte::module_logger().debug("Removing schedule columns");
+    lacerte_organizer::module_logger().debug("Removing schedule columns");
     drop_schedule_item_columns({&tables_.dataframe_schedule_e, &tables_.dataframe_schedule_c,
                                 &tables_.dataframe_schedule_f});
 }
 
 double lacerte_organizer::extract_first_number_from_form_id(std::string_view form_id) {
-    lacerte::module_logger().debug("Extracting first number from form id: " + std::string(form_id));
+    lacerte_organizer::module_logger().debug("Extracting first number from form id: " +
+                                             std::string(form_id));
     const std::string_view first_piece = form_id.substr(0, form_id.find(','));
     return has_ascii_letter(first_piece) ? number_of_lettered_piece(first_piece)
                                          : number_of_plain_piece(first_piece);
@@ -159,7 +159,7 @@ std::vector<std::string> lacerte_organizer::document_texts(const std::string& ta
 
 table lacerte_organizer::create_export_dataframe(bool single_row, const std::string& tax_year,
                                                  bool suppress_doc_label) const {
-    lacerte::module_logger().info("Creating export dataframe");
+    lacerte_organizer::module_logger().info("Creating export dataframe");
     const export_identity identity = identity_from_form_info(
         cell(identified_.client_number), identified_.file_name_without_extension,
         tables_.dataframe_form_info, taxpayer_and_spouse_items);
@@ -174,7 +174,7 @@ table lacerte_organizer::create_export_dataframe(bool single_row, const std::str
 
 void lacerte_organizer::print_all_data_in_self() const {
     const identification& shown = identified_;
-    write_debug_dump(lacerte::module_logger(), "All data of the Lacerte organizer",
+    write_debug_dump(lacerte_organizer::module_logger(), "All data of the Lacerte organizer",
                      {{"file_name_without_extension", shown.file_name_without_extension},
                       {"client_number", shown.client_number},
                       {"client_name", shown.client_name},

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "lacerte_logging.hpp"
 #include "lacerte_organizer.hpp"
 #include "organizer_foundations/mapping_fields.hpp"
 #include "organizer_foundations/text_utilities.hpp"
@@ -22,8 +21,8 @@ std::string page_text_at(const page_text_dictionary& dic_text, const positioned_
 }
 
 void log_harvest(const std::string& form_name, std::string_view table_name) {
-    lacerte::module_logger().info("Harvesting \"" + form_name + "\" into " +
-                                  std::string(table_name));
+    lacerte_organizer::module_logger().info("Harvesting \"" + form_name + "\" into " +
+                                            std::string(table_name));
 }
 
 enum class item_number_rule { is_an_item, is_no_item };

@@ -4,14 +4,13 @@
 
 #include <utility>
 
-#include "lacerte_logging.hpp"
 #include "organizer_foundations/document_read_ahead.hpp"
 #include "organizer_foundations/mapping_fields.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 
 namespace sorvanta {
 
-const logging::logger& lacerte::module_logger() {
+const logging::logger& lacerte_organizer::module_logger() {
     static const logging::logger logger("resources.lacerte_organizer");
     return logger;
 }
@@ -79,7 +78,8 @@ std::vector<positioned_field> lacerte_organizer::fields_of(const std::string& fo
 }
 
 std::optional<std::string> lacerte_organizer::set_year_of_organizer() const {
-    lacerte::module_logger().info("Setting year of organizer for " + pdf_file_);
+    lacerte_organizer::module_logger().info("Setting year of organizer for " +
+                                            printable(pdf_file_));
     for (int page_index = 0; page_index < doc_.page_count(); ++page_index) {
         const page_text_dictionary& dic_text = page_dictionary(page_index);
         if (search_page_for_form_type(dic_text).form_id == year_form_id) {
@@ -91,7 +91,7 @@ std::optional<std::string> lacerte_organizer::set_year_of_organizer() const {
 
 lacerte_organizer::form_type lacerte_organizer::search_page_for_form_type(
     const page_text_dictionary& dic_text) const {
-    lacerte::module_logger().info("Searching page for form type");
+    lacerte_organizer::module_logger().info("Searching page for form type");
     form_type found;
     found.form_id = get_data_at_bbox_coordinates(dic_text, form_id_position, form_id_x_wiggleroom,
                                                  form_id_y_wiggleroom);
@@ -105,7 +105,7 @@ std::string lacerte_organizer::get_data_at_bbox_coordinates(const page_text_dict
                                                             const position& point,
                                                             double x_wiggleroom,
                                                             double y_wiggleroom) {
-    lacerte::module_logger().info("Getting data");
+    lacerte_organizer::module_logger().info("Getting data");
     return find_text_at_position(
         dic_text, point,
         {.x_tolerance = x_wiggleroom, .y_tolerance = y_wiggleroom, .blocks = visited_blocks::all});
@@ -118,7 +118,7 @@ void lacerte_organizer::process_document_from_organizer() {
 }
 
 void lacerte_organizer::process_page_from_organizer(int page_num) {
-    lacerte::module_logger().info("Processing page " + std::to_string(page_num));
+    lacerte_organizer::module_logger().info("Processing page " + std::to_string(page_num));
     const page_text_dictionary& dic_text = page_dictionary(page_num);
     const page_form page = search_page_for_form_type(dic_text);
     if (page.section_key) {
@@ -132,7 +132,7 @@ void lacerte_organizer::process_page_from_organizer(int page_num) {
                                                  .mapping_path = mapping_path_,
                                                  .label_key = label_key,
                                                  .selected_form_ids = selected_form_ids_,
-                                                 .logger = lacerte::module_logger(),
+                                                 .logger = lacerte_organizer::module_logger(),
                                                  .found_text = "Found Form Form ID: "});
     if (writer != nullptr) {
         (this->*(*writer))(page.form_id, *page.section_key, dic_text);

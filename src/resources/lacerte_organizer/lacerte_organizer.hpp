@@ -108,6 +108,10 @@ public:
     // "form_id". Throws input_error as the checklist build does.
     static std::vector<request_item> extract_keys_mappings_list();
 
+    // The logger of the reader's module, "resources.lacerte_organizer": every
+    // line the reader writes goes through it.
+    static const logging::logger& module_logger();
+
     // --- Year and page recognition ---
 
     // The text at (23, 40) of the first page whose form id is exactly "1"

@@ -21,16 +21,17 @@ unsigned read_ahead_threads(int jobs) {
     if (jobs == 1) {
         return 0;
     }
-    if (jobs > 1) {
-        return static_cast<unsigned>(jobs);
-    }
     const unsigned cores = std::thread::hardware_concurrency();
+    if (jobs > 1) {
+        return std::min(static_cast<unsigned>(jobs), std::max(cores, 1u));
+    }
     return cores > 1 ? cores : 0;
 }
 
 document_read_ahead::document_read_ahead(const std::string& organizer_location,
-                                         const std::vector<std::string>& pdf_files, int jobs)
-    : previous_on_this_thread_(read_ahead_of_this_thread) {
+                                         const std::vector<std::string>& pdf_files, int jobs,
+                                         const reading_limits& limits)
+    : limits_(limits), previous_on_this_thread_(read_ahead_of_this_thread) {
     for (const auto& pdf_file : pdf_files) {
         slots_.push_back({organizer_location + pdf_file, slot_state::waiting, std::nullopt});
     }
@@ -61,6 +62,7 @@ document_read_ahead::~document_read_ahead() {
         const std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
     }
+    cancellation_.cancel();
     changed_.notify_all();
     helpers_.clear();
 }
@@ -90,7 +92,7 @@ void document_read_ahead::read_documents(std::size_t helper) {
         chosen.helper = helper;
         const std::string path = chosen.path;
         lock.unlock();
-        std::optional<prepared_pdf> document(std::in_place, path);
+        std::optional<prepared_pdf> document(std::in_place, path, limits_, &cancellation_);
         lock.lock();
         if (chosen.state == slot_state::dropped) {
             // The worker has passed it meanwhile; let it go outside the lock.
@@ -169,12 +171,13 @@ void document_read_ahead::take_spent(prepared_pdf spent) noexcept {
 }
 
 pdf_document open_organizer_document(const std::string& path) {
-    if (read_ahead_of_this_thread != nullptr) {
-        if (std::optional<prepared_pdf> prepared = read_ahead_of_this_thread->take(path)) {
-            return pdf_document(std::move(*prepared));
-        }
+    if (read_ahead_of_this_thread == nullptr) {
+        return pdf_document(path);
     }
-    return pdf_document(path);
+    if (std::optional<prepared_pdf> prepared = read_ahead_of_this_thread->take(path)) {
+        return pdf_document(std::move(*prepared));
+    }
+    return pdf_document(path, read_ahead_of_this_thread->limits());
 }
 
 }  // namespace sorvanta

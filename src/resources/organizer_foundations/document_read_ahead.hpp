@@ -27,7 +27,9 @@
 namespace sorvanta {
 
 // The number of helper threads for a run of `jobs` threads: none for 1
-// (each reader reads its own document), one per core for 0, else `jobs`.
+// (each reader reads its own document), one per core for 0, else `jobs`,
+// but never more than the cores: more threads would read no faster and only
+// hold more documents.
 unsigned read_ahead_threads(int jobs);
 
 // Owned by the run's worker thread, for the length of the run's loop; while
@@ -36,14 +38,19 @@ class document_read_ahead : private spent_document_sink {
 public:
     // Starts reading the PDFs of `pdf_files` (names in the folder
     // `organizer_location`, which ends in "/") in list order on
-    // read_ahead_threads(jobs) helper threads; with none, it reads nothing
-    // and serves nothing. Fewer threads than asked are used when the system
-    // will not start more.
+    // read_ahead_threads(jobs) helper threads, each within `limits`, which
+    // also bound the documents read on this thread; with no helpers, it reads
+    // nothing ahead. Fewer threads than asked are used when the system will
+    // not start more.
     document_read_ahead(const std::string& organizer_location,
-                        const std::vector<std::string>& pdf_files, int jobs);
-    // Stops the helpers (each finishes the document it is reading) and drops
+                        const std::vector<std::string>& pdf_files, int jobs,
+                        const reading_limits& limits = {});
+    // Stops the helpers at once (a document being read is abandoned: a run
+    // that ends early does not wait for files it will not use) and drops
     // what was not taken.
     ~document_read_ahead();
+
+    const reading_limits& limits() const { return limits_; }
     document_read_ahead(const document_read_ahead&) = delete;
     document_read_ahead& operator=(const document_read_ahead&) = delete;
 
@@ -67,6 +74,8 @@ private:
     bool may_read_next() const;
     void take_spent(prepared_pdf spent) noexcept override;
 
+    const reading_limits limits_;
+    reading_cancellation cancellation_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<slot> slots_;
@@ -84,7 +93,8 @@ private:
 };
 
 // The document at `path` for a reader: the one the read-ahead of this thread
-// has read (waiting for it while it is being read), or else read now. Throws
+// has read (waiting for it while it is being read), or else read now, within
+// that read-ahead's limits (the default ones without a read-ahead). Throws
 // what pdf_document(path) throws, with the same text.
 pdf_document open_organizer_document(const std::string& path);
 

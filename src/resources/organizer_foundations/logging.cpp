@@ -89,7 +89,7 @@ std::string format_line(line_form form, std::string_view logger_name, level reco
     line.append(level_name(record_level));
     line.append(" - ");
     // File names and PDF texts are not always UTF-8; the log always is.
-    line.append(valid_utf8(message));
+    line.append(printable_lines(message));
     return line;
 }
 

@@ -2,8 +2,12 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "input_error.hpp"
 #include "program_location.hpp"
@@ -31,6 +35,183 @@ std::string parser_reason(const nlohmann::json::exception& error) {
         return message.substr(bracket_end + 2);
     }
     return message;
+}
+
+// A mapping nested deeper than any real one is refused while it is parsed:
+// the copies and comparisons of a document recurse once per level.
+struct too_deep {};
+
+// Builds a mapping document from the parser's events. A member is appended
+// to its object without a search of the members before it (the library's
+// own object parser searches them all, which grows with the square of the
+// members); a key that repeats keeps its first place and takes the last
+// value, as the library's parser has it.
+class mapping_builder final : public nlohmann::json_sax<mapping_document> {
+public:
+    mapping_document take() { return std::move(root_); }
+
+    bool null() override { return add(nullptr); }
+    bool boolean(bool value) override { return add(value); }
+    bool number_integer(number_integer_t value) override { return add(value); }
+    bool number_unsigned(number_unsigned_t value) override { return add(value); }
+    bool number_float(number_float_t value, const string_t&) override { return add(value); }
+    bool string(string_t& value) override { return add(std::move(value)); }
+    bool binary(binary_t& value) override { return add(mapping_document::binary(value)); }
+
+    bool start_object(std::size_t) override { return open(mapping_document::object()); }
+    bool key(string_t& value) override {
+        open_.back().key = std::move(value);
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(mapping_document::array()); }
+    bool end_array() override { return close(); }
+
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& error) override {
+        failure_ = parser_reason(error);
+        return false;
+    }
+
+    // Why the text is not JSON, once the parse has failed.
+    const std::string& failure() const { return failure_; }
+
+private:
+    using members = mapping_document::object_t::Container;
+    // Objects with more members than this find a repeated key through an index.
+    static constexpr std::size_t members_searched = 16;
+
+    struct open_value {
+        mapping_document* value;
+        std::string key;  // of the member to come, in an object
+        std::unordered_map<std::string, std::size_t> member_index;
+    };
+
+    bool open(mapping_document empty) {
+        if (open_.size() >= deepest_mapping_level) {
+            throw too_deep{};
+        }
+        open_.push_back({add_value(std::move(empty)), {}, {}});
+        return true;
+    }
+
+    bool close() {
+        open_.pop_back();
+        return true;
+    }
+
+    bool add(mapping_document value) {
+        add_value(std::move(value));
+        return true;
+    }
+
+    mapping_document* add_value(mapping_document value) {
+        if (open_.empty()) {
+            root_ = std::move(value);
+            return &root_;
+        }
+        open_value& parent = open_.back();
+        if (parent.value->is_array()) {
+            auto& elements = parent.value->get_ref<mapping_document::array_t&>();
+            elements.push_back(std::move(value));
+            return &elements.back();
+        }
+        members& object = parent.value->get_ref<mapping_document::object_t&>();
+        if (const auto index = member_of(parent, object)) {
+            object[*index].second = std::move(value);
+            return &object[*index].second;
+        }
+        object.emplace_back(parent.key, std::move(value));
+        if (!parent.member_index.empty() || object.size() > members_searched) {
+            index_members(parent, object);
+        }
+        return &object.back().second;
+    }
+
+    // The index of the member of parent's pending key, if it is there.
+    static std::optional<std::size_t> member_of(const open_value& parent, const members& object) {
+        if (!parent.member_index.empty()) {
+            const auto found = parent.member_index.find(parent.key);
+            return found == parent.member_index.end() ? std::nullopt
+                                                      : std::optional<std::size_t>(found->second);
+        }
+        for (std::size_t index = 0; index < object.size(); ++index) {
+            if (object[index].first == parent.key) {
+                return index;
+            }
+        }
+        return std::nullopt;
+    }
+
+    static void index_members(open_value& parent, const members& object) {
+        if (parent.member_index.empty()) {
+            for (std::size_t index = 0; index < object.size(); ++index) {
+                parent.member_index.emplace(object[index].first, index);
+            }
+        } else {
+            parent.member_index.emplace(object.back().first, object.size() - 1);
+        }
+    }
+
+    mapping_document root_;
+    std::vector<open_value> open_;
+    std::string failure_;
+};
+
+mapping_document parse_mapping(const std::string& content, const std::string& shown_name) {
+    mapping_builder builder;
+    bool parsed = false;
+    try {
+        parsed = mapping_document::sax_parse(content, &builder);
+    } catch (const too_deep&) {
+        throw input_error(shown_name, "the mapping file nests deeper than " +
+                                          std::to_string(deepest_mapping_level) + " levels");
+    }
+    if (!parsed) {
+        throw input_error(shown_name, "not valid JSON: " + builder.failure());
+    }
+    return builder.take();
+}
+
+// A mapping file as it was parsed, with the size and time of change of the
+// file it was parsed from.
+struct parsed_mapping {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type changed;
+    std::shared_ptr<const mapping_document> document;
+};
+
+struct parsed_mappings {
+    std::mutex lock;
+    std::map<std::filesystem::path, parsed_mapping> by_path;
+};
+
+parsed_mappings& parsed() {
+    static parsed_mappings instance;
+    return instance;
+}
+
+// The file parsed and checked; throws input_error naming it.
+std::shared_ptr<const mapping_document> read_mapping(const std::filesystem::path& path,
+                                                     const std::string& shown_name) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw input_error(shown_name, "the mapping file cannot be read");
+    }
+    // Read whole first: parsing from memory is several times faster than
+    // from the stream.
+    const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) {
+        throw input_error(shown_name, "the mapping file cannot be read");
+    }
+    auto document = std::make_shared<mapping_document>(parse_mapping(content, shown_name));
+    if (!document->is_object()) {
+        throw input_error(shown_name, "the mapping file must hold one JSON object of sections");
+    }
+    if (document->empty()) {
+        throw input_error(shown_name, "the mapping file has no sections");
+    }
+    return document;
 }
 
 }  // namespace
@@ -61,23 +242,24 @@ mapping_document load_mapping_file_at(const std::filesystem::path& path) {
     if (!std::filesystem::is_regular_file(path, error)) {
         throw input_error(shown_name, "the mapping file does not exist");
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw input_error(shown_name, "the mapping file cannot be read");
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const std::filesystem::file_time_type changed = std::filesystem::last_write_time(path, error);
+    if (error) {
+        throw input_error(shown_name, "the mapping file cannot be read: " + error.message());
     }
-    // Read whole first: parsing from memory is several times faster than
-    // from the stream, and every organizer of a run loads the mapping.
-    const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    mapping_document document;
-    try {
-        document = mapping_document::parse(content);
-    } catch (const nlohmann::json::exception& parse_failure) {
-        throw input_error(shown_name, "not valid JSON: " + parser_reason(parse_failure));
+    auto& cache = parsed();
+    {
+        const std::lock_guard guard(cache.lock);
+        const auto found = cache.by_path.find(path);
+        if (found != cache.by_path.end() && found->second.size == size &&
+            found->second.changed == changed) {
+            return *found->second.document;
+        }
     }
-    if (!document.is_object()) {
-        throw input_error(shown_name, "the mapping file must hold one JSON object of sections");
-    }
-    return document;
+    auto document = read_mapping(path, shown_name);
+    const std::lock_guard guard(cache.lock);
+    cache.by_path[path] = {size, changed, document};
+    return *document;
 }
 
 bool is_truthy(const mapping_document& value) {

@@ -1,10 +1,12 @@
 // The per-vendor mapping files (cch.json, drake.json, lacerte.json,
 // ultratax.json): one JSON object whose members are the organizer's sections,
-// in file order. Loaded whole and afresh by every reader construction and
-// every checklist build; nothing is cached, so an edited file takes effect at
-// the next organizer.
+// in file order. Every reader construction and every checklist build gets
+// its own copy; a file is parsed once and parsed again only when its size or
+// its time of change differs, so an edited file takes effect at the next
+// organizer.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -21,9 +23,13 @@ using mapping_document = nlohmann::ordered_json;
 std::filesystem::path mapping_directory();
 void set_mapping_directory(std::filesystem::path directory);
 
+// Mappings nest a few levels; a deeper one is refused when it is parsed.
+inline constexpr std::size_t deepest_mapping_level = 64;
+
 // Loads "{mapping_directory()}/{file_name}". Throws input_error naming the
 // file for a file that is missing or unreadable, that is not JSON (with the
-// parser's reason), or whose top level is not an object.
+// parser's reason), that nests deeper than deepest_mapping_level, or whose
+// top level is not an object of at least one section.
 mapping_document load_mapping_file(std::string_view file_name);
 mapping_document load_mapping_file_at(const std::filesystem::path& path);
 

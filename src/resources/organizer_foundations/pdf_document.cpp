@@ -4,14 +4,22 @@
 #include <mupdf/pdf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <set>
 #include <stdexcept>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -128,14 +136,225 @@ auto call_mupdf(fz_context* context, const failure_place& place, Call&& call) {
 // without end.
 constexpr std::size_t mupdf_store_limit = 32 << 20;
 
+// The memory one document may take: every allocation MuPDF makes for it,
+// through the allocator below, and the text kept of it, taken by take().
+// Past the limit an allocation is refused: MuPDF then fails the step that
+// asked for it, and exceeded() tells why.
+class memory_budget {
+public:
+    explicit memory_budget(std::size_t limit) : limit_(limit) {}
+    memory_budget(const memory_budget&) = delete;
+    memory_budget& operator=(const memory_budget&) = delete;
+
+    fz_alloc_context allocator() { return {this, allocate, reallocate, release}; }
+
+    std::size_t limit() const { return limit_; }
+    bool exceeded() const { return exceeded_.load(std::memory_order_relaxed); }
+
+    // Takes bytes of the budget for what the document keeps outside MuPDF;
+    // false, and exceeded() true, when they do not fit.
+    bool take(std::size_t bytes) { return reserve(bytes); }
+
+private:
+    // Each block begins with a header holding its size, so that freeing it
+    // gives back what it took; the header keeps malloc's alignment.
+    static constexpr std::size_t header_size = alignof(std::max_align_t);
+
+    static std::size_t& size_of(void* base) { return *static_cast<std::size_t*>(base); }
+    static void* base_of(void* block) { return static_cast<char*>(block) - header_size; }
+    static void* block_of(void* base) { return static_cast<char*>(base) + header_size; }
+
+    bool reserve(std::size_t bytes) {
+        std::size_t used = used_.load(std::memory_order_relaxed);
+        do {
+            if (bytes > limit_ - used) {
+                exceeded_.store(true, std::memory_order_relaxed);
+                return false;
+            }
+        } while (!used_.compare_exchange_weak(used, used + bytes, std::memory_order_relaxed));
+        return true;
+    }
+    void give_back(std::size_t bytes) { used_.fetch_sub(bytes, std::memory_order_relaxed); }
+
+    static void* allocate(void* user, std::size_t size) {
+        auto& budget = *static_cast<memory_budget*>(user);
+        if (size > budget.limit_ || !budget.reserve(size)) {
+            budget.exceeded_.store(true, std::memory_order_relaxed);
+            return nullptr;
+        }
+        void* base = std::malloc(size + header_size);
+        if (base == nullptr) {
+            budget.give_back(size);
+            return nullptr;
+        }
+        size_of(base) = size;
+        return block_of(base);
+    }
+
+    static void* reallocate(void* user, void* block, std::size_t size) {
+        if (block == nullptr) {
+            return allocate(user, size);
+        }
+        auto& budget = *static_cast<memory_budget*>(user);
+        void* base = base_of(block);
+        const std::size_t old_size = size_of(base);
+        if (size > old_size && (size > budget.limit_ || !budget.reserve(size - old_size))) {
+            budget.exceeded_.store(true, std::memory_order_relaxed);
+            return nullptr;
+        }
+        void* moved = std::realloc(base, size + header_size);
+        if (moved == nullptr) {
+            if (size > old_size) {
+                budget.give_back(size - old_size);
+            }
+            return nullptr;
+        }
+        if (size < old_size) {
+            budget.give_back(old_size - size);
+        }
+        size_of(moved) = size;
+        return block_of(moved);
+    }
+
+    static void release(void* user, void* block) {
+        if (block == nullptr) {
+            return;
+        }
+        void* base = base_of(block);
+        static_cast<memory_budget*>(user)->give_back(size_of(base));
+        std::free(base);
+    }
+
+    const std::size_t limit_;
+    std::atomic<std::size_t> used_{0};
+    std::atomic<bool> exceeded_{false};
+};
+
+// Sets MuPDF's abort flag from the watchdog's thread while MuPDF reads it on
+// the reading thread: the cookie exists for this, and MuPDF only polls it.
+// A function of its own so that the thread sanitizer can be told so.
+void abort_extraction(fz_cookie& cookie) {
+    __atomic_store_n(&cookie.abort, 1, __ATOMIC_RELAXED);
+}
+
+// Aborts page extractions that run past their deadline or whose reading is
+// cancelled: one thread for the process, asleep but when a deadline passes
+// or a reading is cancelled.
+class extraction_watchdog {
+public:
+    enum class verdict { finished, timed_out, cancelled };
+
+    static extraction_watchdog& instance() {
+        static extraction_watchdog watchdog;
+        return watchdog;
+    }
+
+    // Watches one extraction while it lives; verdict() says whether the
+    // watchdog aborted it, and why.
+    class watch {
+    public:
+        watch(fz_cookie& cookie, std::chrono::milliseconds budget,
+              const reading_cancellation* cancellation)
+            : watchdog_(instance()) {
+            const std::lock_guard<std::mutex> lock(watchdog_.mutex_);
+            id_ = watchdog_.next_id_++;
+            watchdog_.watched_.emplace(
+                id_, watched{&cookie, std::chrono::steady_clock::now() + budget, cancellation,
+                             verdict::finished});
+            watchdog_.changed_.notify_all();
+        }
+        ~watch() {
+            const std::lock_guard<std::mutex> lock(watchdog_.mutex_);
+            watchdog_.watched_.erase(id_);
+        }
+        watch(const watch&) = delete;
+        watch& operator=(const watch&) = delete;
+
+        verdict outcome() const {
+            const std::lock_guard<std::mutex> lock(watchdog_.mutex_);
+            return watchdog_.watched_.at(id_).outcome;
+        }
+
+    private:
+        extraction_watchdog& watchdog_;
+        std::uint64_t id_ = 0;
+    };
+
+    // A reading was cancelled: look at every extraction now.
+    void wake() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        changed_.notify_all();
+    }
+
+private:
+    struct watched {
+        fz_cookie* cookie;
+        std::chrono::steady_clock::time_point deadline;
+        const reading_cancellation* cancellation;
+        verdict outcome;
+    };
+
+    extraction_watchdog() : thread_([this] { run(); }) {}
+    ~extraction_watchdog() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!stopping_) {
+            const auto now = std::chrono::steady_clock::now();
+            std::optional<std::chrono::steady_clock::time_point> next_deadline;
+            for (auto& [id, each] : watched_) {
+                if (each.outcome == verdict::finished) {
+                    judge(each, now);
+                }
+                if (each.outcome == verdict::finished) {
+                    next_deadline = std::min(next_deadline.value_or(each.deadline), each.deadline);
+                }
+            }
+            if (next_deadline) {
+                changed_.wait_until(lock, *next_deadline);
+            } else {
+                changed_.wait(lock);
+            }
+        }
+    }
+
+    static void judge(watched& each, std::chrono::steady_clock::time_point now) {
+        if (each.cancellation != nullptr && each.cancellation->cancelled()) {
+            each.outcome = verdict::cancelled;
+        } else if (now >= each.deadline) {
+            each.outcome = verdict::timed_out;
+        } else {
+            return;
+        }
+        abort_extraction(*each.cookie);
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::map<std::uint64_t, watched> watched_;
+    std::uint64_t next_id_ = 0;
+    bool stopping_ = false;
+    // Last: started when everything above is ready.
+    std::thread thread_;
+};
+
 // The MuPDF context of one document, owned: without locks, since it serves
 // one document only and so one thread at a time. Its messages go to
-// log_mupdf_message. Shared by the owners of everything made with it, so it
-// is dropped last.
+// log_mupdf_message; its memory comes from its budget. Shared by the owners
+// of everything made with it, so it is dropped last.
 class mupdf_context {
 public:
     // Throws std::runtime_error when MuPDF cannot make the context.
-    mupdf_context() : context_(fz_new_context(nullptr, nullptr, mupdf_store_limit)) {
+    explicit mupdf_context(std::size_t memory_limit) : budget_(memory_limit) {
+        const fz_alloc_context allocator = budget_.allocator();
+        context_ = fz_new_context(&allocator, nullptr, mupdf_store_limit);
         if (context_ == nullptr) {
             throw std::runtime_error("MuPDF could not create its context");
         }
@@ -155,9 +374,12 @@ public:
     mupdf_context& operator=(const mupdf_context&) = delete;
 
     fz_context* get() const { return context_; }
+    memory_budget& budget() { return budget_; }
 
 private:
-    fz_context* context_;
+    // Outlives the context, which gives its memory back through it.
+    memory_budget budget_;
+    fz_context* context_ = nullptr;
 };
 
 template <typename T, void (*drop)(fz_context*, T*)>
@@ -171,6 +393,7 @@ using page_owner = std::unique_ptr<fz_page, mupdf_deleter<fz_page, fz_drop_page>
 using stream_owner = std::unique_ptr<fz_stream, mupdf_deleter<fz_stream, fz_drop_stream>>;
 using stext_owner =
     std::unique_ptr<fz_stext_page, mupdf_deleter<fz_stext_page, fz_drop_stext_page>>;
+using device_owner = std::unique_ptr<fz_device, mupdf_deleter<fz_device, fz_drop_device>>;
 
 // MuPDF's structured text as its dictionary form gives it: ligatures and
 // white space as printed, images kept as blocks, nothing outside the page.
@@ -347,6 +570,38 @@ page_block_list blocks_of(const page_text_dictionary& dictionary) {
     return blocks;
 }
 
+// A reference to a PDF object that keeps the object alive while it is held,
+// whatever MuPDF does to its own tables meanwhile (a repair rebuilds them).
+class kept_object {
+public:
+    kept_object() = default;
+    // Keeps object (may be null).
+    kept_object(fz_context* context, pdf_obj* object)
+        : context_(context), object_(pdf_keep_obj(context, object)) {}
+    // Takes over a reference MuPDF handed out (the result of a pdf_new_...).
+    static kept_object adopt(fz_context* context, pdf_obj* object) {
+        kept_object adopted;
+        adopted.context_ = context;
+        adopted.object_ = object;
+        return adopted;
+    }
+    kept_object(const kept_object& other) : kept_object(other.context_, other.object_) {}
+    kept_object(kept_object&& other) noexcept
+        : context_(other.context_), object_(std::exchange(other.object_, nullptr)) {}
+    kept_object& operator=(kept_object other) noexcept {
+        std::swap(context_, other.context_);
+        std::swap(object_, other.object_);
+        return *this;
+    }
+    ~kept_object() { pdf_drop_obj(context_, object_); }
+
+    pdf_obj* get() const { return object_; }
+
+private:
+    fz_context* context_ = nullptr;
+    pdf_obj* object_ = nullptr;
+};
+
 // Reads PDF objects through MuPDF, each access a checked call: a broken
 // object fails with the file named.
 class pdf_objects {
@@ -354,20 +609,38 @@ public:
     pdf_objects(fz_context* context, const std::string& path, std::string_view step)
         : context_(context), place_{path, step, {}} {}
 
+    fz_context* context() const { return context_; }
+
+    // The document's PDF side; nullptr for a document that is not a PDF.
+    ::pdf_document* pdf_of(fz_document* document) const {
+        fz_context* context = context_;
+        return call_mupdf(context, place_, [&] { return pdf_specifics(context, document); });
+    }
+
     // The document's trailer; nullptr for a document that is not a PDF.
     pdf_obj* trailer(fz_document* document) const {
-        fz_context* context = context_;
-        ::pdf_document* pdf =
-            call_mupdf(context, place_, [&] { return pdf_specifics(context, document); });
+        ::pdf_document* pdf = pdf_of(document);
         if (pdf == nullptr) {
             return nullptr;
         }
+        fz_context* context = context_;
         return call_mupdf(context, place_, [&] { return pdf_trailer(context, pdf); });
+    }
+
+    // The document catalog's entry `key`; nullptr when there is none.
+    pdf_obj* catalog_entry(fz_document* document, pdf_obj* key) const {
+        pdf_obj* trailer_object = trailer(document);
+        return trailer_object == nullptr ? nullptr : get(get(trailer_object, PDF_NAME(Root)), key);
     }
 
     pdf_obj* get(pdf_obj* dictionary, pdf_obj* key) const {
         fz_context* context = context_;
         return call_mupdf(context, place_, [&] { return pdf_dict_get(context, dictionary, key); });
+    }
+
+    void put(pdf_obj* dictionary, pdf_obj* key, pdf_obj* value) const {
+        fz_context* context = context_;
+        call_mupdf(context, place_, [&] { pdf_dict_put(context, dictionary, key, value); });
     }
 
     int length(pdf_obj* array) const {
@@ -424,60 +697,227 @@ public:
         return visited.insert(number).second;
     }
 
+    const failure_place& place() const { return place_; }
+
 private:
     fz_context* context_;
     failure_place place_;
 };
 
-// Counts the pages that the page tree really holds, up to `wanted`, walking
-// it as MuPDF does when it looks a page up: a node of type /Pages (or, without
-// a type, one with kids and no media box) is a branch, anything else a page.
-// Every object is visited once, so a cyclic tree ends and no number read
-// from the file sizes anything. A node that cannot be read is passed over.
-int count_page_tree(const pdf_objects& objects, fz_document* document, int wanted) {
-    pdf_obj* root_pages = nullptr;
-    try {
-        pdf_obj* trailer = objects.trailer(document);
-        root_pages = objects.get(objects.get(trailer, PDF_NAME(Root)), PDF_NAME(Pages));
-    } catch (const pdf_error&) {
-        return 0;
+// The most levels a page tree or a form field tree may nest. Producers nest
+// a handful for long documents; a deeper tree is taken as damaged, so that
+// its parts below cannot cost more than the file's size.
+constexpr int deepest_tree_level = 1 << 16;
+
+// The attributes a page takes from the branches above it when it has none of
+// its own.
+struct inherited_attributes {
+    kept_object resources;
+    kept_object media_box;
+    kept_object crop_box;
+    kept_object rotate;
+};
+
+// One entry of the page tree, in page order: a page, as its parent's /Kids
+// holds it, or the reason the entry is no page.
+struct page_tree_entry {
+    kept_object page;
+    std::size_t inherited = 0;  // index of what it inherits in the walk's list
+    std::string problem;        // empty for a page
+};
+
+// Walks a document's page tree once, in page order, as MuPDF reads it: a
+// node of type /Pages (or, without a type, one with kids and no media box)
+// is a branch, anything else a page. Every object is visited once and the
+// depth is bounded, so a cyclic or bottomless tree ends, and no number the
+// file states (such as /Count) is used. Each entry keeps its place: one that
+// is no page, or cannot be read, becomes an entry with its problem.
+class page_tree_walk {
+public:
+    explicit page_tree_walk(const pdf_objects& objects) : objects_(objects) {
+        inherited_.emplace_back();  // nothing inherited
     }
-    int pages = 0;
-    std::vector<std::pair<pdf_obj*, bool>> pending{{root_pages, true}};
-    std::set<int> visited;
-    while (!pending.empty() && pages < wanted) {
-        const auto [node, is_root] = pending.back();
-        pending.pop_back();
+
+    std::vector<page_tree_entry> entries(fz_document* document) {
+        std::vector<page_tree_entry> found;
+        pdf_obj* root = nullptr;
         try {
-            if (!objects.first_visit(node, visited) || !objects.is(node, pdf_is_dict)) {
-                continue;
-            }
-            pdf_obj* kids = objects.get(node, PDF_NAME(Kids));
-            pdf_obj* type = objects.get(node, PDF_NAME(Type));
-            const bool branch =
-                is_root || (type != nullptr ? objects.is_name(type, PDF_NAME(Pages))
-                                            : kids != nullptr &&
-                                                  objects.get(node, PDF_NAME(MediaBox)) == nullptr);
-            if (!branch) {
-                ++pages;
-                continue;
-            }
-            for (int index = objects.length(kids) - 1; index >= 0; --index) {
-                pending.emplace_back(objects.element(kids, index), false);
+            root = objects_.catalog_entry(document, PDF_NAME(Pages));
+            if (root == nullptr || !objects_.is(root, pdf_is_dict)) {
+                return found;  // a document without pages
             }
         } catch (const pdf_error&) {
-            // An unreadable node holds no page that can be read.
+            return found;
+        }
+        std::vector<pending_node> pending;
+        pending.push_back({kept_object(objects_.context(), root), 0});
+        while (!pending.empty()) {
+            const pending_node next = std::move(pending.back());
+            pending.pop_back();
+            try {
+                visit(next, pending, found);
+            } catch (const pdf_error& failure) {
+                found.push_back({{},
+                                 0,
+                                 "could not be read: its entry in the page tree is broken (" +
+                                     mupdf_message_of(failure) + ")"});
+            }
+        }
+        return found;
+    }
+
+    const inherited_attributes& inherited(std::size_t index) const { return inherited_[index]; }
+
+private:
+    struct pending_node {
+        kept_object node;
+        int depth = 0;
+        std::size_t inherited = 0;
+    };
+
+    // What MuPDF said, after the step that the error names.
+    std::string mupdf_message_of(const pdf_error& failure) const {
+        const std::string& problem = failure.problem();
+        const std::string step = std::string(objects_.place().step) + ": ";
+        return problem.starts_with(step) ? problem.substr(step.size()) : problem;
+    }
+
+    void visit(const pending_node& next, std::vector<pending_node>& pending,
+               std::vector<page_tree_entry>& found) {
+        pdf_obj* node = next.node.get();
+        const bool is_root = next.depth == 0;
+        if (next.depth > deepest_tree_level) {
+            found.push_back({{},
+                             0,
+                             "could not be read: its entry nests deeper than " +
+                                 with_thousands_separators(deepest_tree_level) +
+                                 " levels in the page tree"});
+            return;
+        }
+        if (!objects_.first_visit(node, visited_)) {
+            found.push_back(
+                {{}, 0, "could not be read: its entry repeats an earlier part of the page tree"});
+            return;
+        }
+        if (!objects_.is(node, pdf_is_dict)) {
+            found.push_back({{},
+                             0,
+                             "could not be read: its entry in the page tree is no page (a missing "
+                             "or broken object)"});
+            return;
+        }
+        pdf_obj* kids = objects_.get(node, PDF_NAME(Kids));
+        if (!is_root && !is_branch(node, kids)) {
+            found.push_back({next.node, next.inherited, {}});
+            return;
+        }
+        const std::size_t inherited = inherit(node, next.inherited);
+        for (int index = objects_.length(kids) - 1; index >= 0; --index) {
+            pending.push_back({kept_object(objects_.context(), objects_.element(kids, index)),
+                               next.depth + 1, inherited});
         }
     }
-    return pages;
+
+    bool is_branch(pdf_obj* node, pdf_obj* kids) const {
+        pdf_obj* type = objects_.get(node, PDF_NAME(Type));
+        if (type != nullptr) {
+            return objects_.is_name(type, PDF_NAME(Pages));
+        }
+        return kids != nullptr && objects_.get(node, PDF_NAME(MediaBox)) == nullptr;
+    }
+
+    // The attributes below a branch: its own, else those above it.
+    std::size_t inherit(pdf_obj* branch, std::size_t from_above) {
+        inherited_attributes own = inherited_[from_above];
+        bool has_own = false;
+        const auto take = [&](kept_object& attribute, pdf_obj* key) {
+            if (pdf_obj* value = objects_.get(branch, key)) {
+                attribute = kept_object(objects_.context(), value);
+                has_own = true;
+            }
+        };
+        take(own.resources, PDF_NAME(Resources));
+        take(own.media_box, PDF_NAME(MediaBox));
+        take(own.crop_box, PDF_NAME(CropBox));
+        take(own.rotate, PDF_NAME(Rotate));
+        if (!has_own) {
+            return from_above;
+        }
+        inherited_.push_back(std::move(own));
+        return inherited_.size() - 1;
+    }
+
+    const pdf_objects& objects_;
+    std::set<int> visited_;
+    std::vector<inherited_attributes> inherited_;
+};
+
+// Replaces the document's page tree by one branch that holds the pages the
+// walk found, in order, each with what it inherited: MuPDF then finds page n
+// as the tree's n-th kid, in one step, whatever the file's tree was like.
+// Returns each entry's index among those pages (nullopt for one that is no
+// page).
+std::vector<std::optional<int>> flatten_page_tree(const pdf_objects& objects, fz_document* document,
+                                                  const std::vector<page_tree_entry>& entries,
+                                                  const page_tree_walk& walk) {
+    std::vector<std::optional<int>> page_numbers;
+    fz_context* context = objects.context();
+    ::pdf_document* pdf = objects.pdf_of(document);
+    pdf_obj* catalog = objects.get(objects.trailer(document), PDF_NAME(Root));
+    if (pdf == nullptr || catalog == nullptr) {
+        return page_numbers;
+    }
+    const failure_place& place = objects.place();
+    const kept_object branch = kept_object::adopt(
+        context, call_mupdf(context, place, [&] { return pdf_new_dict(context, pdf, 3); }));
+    const kept_object kids = kept_object::adopt(
+        context, call_mupdf(context, place, [&] { return pdf_new_array(context, pdf, 8); }));
+    pdf_obj* branch_object = branch.get();
+    const kept_object branch_reference = kept_object::adopt(
+        context,
+        call_mupdf(context, place, [&] { return pdf_add_object(context, pdf, branch_object); }));
+    int pages = 0;
+    for (const page_tree_entry& entry : entries) {
+        if (!entry.problem.empty()) {
+            page_numbers.emplace_back();
+            continue;
+        }
+        pdf_obj* page = entry.page.get();
+        const inherited_attributes& inherited = walk.inherited(entry.inherited);
+        const auto give = [&](const kept_object& attribute, pdf_obj* key) {
+            if (attribute.get() != nullptr && objects.get(page, key) == nullptr) {
+                objects.put(page, key, attribute.get());
+            }
+        };
+        give(inherited.resources, PDF_NAME(Resources));
+        give(inherited.media_box, PDF_NAME(MediaBox));
+        give(inherited.crop_box, PDF_NAME(CropBox));
+        give(inherited.rotate, PDF_NAME(Rotate));
+        objects.put(page, PDF_NAME(Parent), branch_reference.get());
+        pdf_obj* kids_array = kids.get();
+        call_mupdf(context, place, [&] { pdf_array_push(context, kids_array, page); });
+        page_numbers.emplace_back(pages++);
+    }
+    const int count = pages;
+    call_mupdf(context, place,
+               [&] { pdf_dict_put(context, branch_object, PDF_NAME(Type), PDF_NAME(Pages)); });
+    objects.put(branch_object, PDF_NAME(Kids), kids.get());
+    call_mupdf(context, place,
+               [&] { pdf_dict_put_int(context, branch_object, PDF_NAME(Count), count); });
+    objects.put(catalog, PDF_NAME(Pages), branch_reference.get());
+    return page_numbers;
 }
 
 // Reads the terminal fields of the AcroForm field tree, depth first in the
-// document's order. Every object is visited once, so a cyclic tree ends.
+// document's order. Every object is visited once and the depth is bounded,
+// so a cyclic or bottomless tree ends; each field's partial name is read
+// once and a full name is built only for a terminal field, so the work
+// grows with the tree, not with its depth squared. What the fields hold is
+// taken from the budget.
 class form_reader {
 public:
-    form_reader(fz_context* context, const std::string& path)
-        : objects_(context, path, "its form fields cannot be read") {}
+    form_reader(fz_context* context, const std::string& path, memory_budget& budget)
+        : objects_(context, path, "its form fields cannot be read"), budget_(budget) {}
 
     form_field_map read(fz_document* document) {
         form_field_map fields;
@@ -489,31 +929,87 @@ public:
         pdf_obj* top_fields =
             objects_.get(objects_.get(root, PDF_NAME(AcroForm)), PDF_NAME(Fields));
         std::vector<pending_field> pending;
-        push_children(top_fields, "", pending);
+        push_children(top_fields, no_parent, 1, pending);
         std::set<int> visited;
         while (!pending.empty()) {
             const pending_field next = std::move(pending.back());
             pending.pop_back();
-            if (!objects_.first_visit(next.field, visited)) {
+            if (next.depth > deepest_tree_level) {
+                too_deep_ = true;
                 continue;
             }
-            const std::string name = qualified_name(next.parent_name, partial_name(next.field));
-            pdf_obj* kids = objects_.get(next.field, PDF_NAME(Kids));
+            pdf_obj* field = next.field.get();
+            if (!objects_.first_visit(field, visited)) {
+                continue;
+            }
+            const std::size_t node = names_.size();
+            names_.push_back({next.parent, partial_name(field)});
+            take_from_budget(names_.back().partial.size() + sizeof(name_node));
+            pdf_obj* kids = objects_.get(field, PDF_NAME(Kids));
             if (has_child_fields(kids)) {
-                push_children(kids, name, pending);
+                push_children(kids, node, next.depth + 1, pending);
             } else {
-                fields.add({name, value_text(objects_.get(next.field, PDF_NAME(V))),
-                            value_text(objects_.get(next.field, PDF_NAME(DV)))});
+                add_field(fields, field, node);
             }
         }
         return fields;
     }
 
+    // Whether a part of the tree was left out for nesting too deep.
+    bool left_out_deep_fields() const { return too_deep_; }
+
 private:
-    struct pending_field {
-        pdf_obj* field;
-        std::string parent_name;
+    static constexpr std::size_t no_parent = std::numeric_limits<std::size_t>::max();
+
+    struct name_node {
+        std::size_t parent;
+        std::string partial;
     };
+
+    struct pending_field {
+        kept_object field;
+        std::size_t parent;
+        int depth;
+    };
+
+    void take_from_budget(std::size_t bytes) const {
+        if (!budget_.take(bytes)) {
+            throw pdf_error(std::string(objects_.place().file),
+                            "needs more than " + memory_size_text(budget_.limit()) + " to read",
+                            std::nullopt);
+        }
+    }
+
+    void add_field(form_field_map& fields, pdf_obj* field, std::size_t node) {
+        form_field read{qualified_name(node), value_text(objects_.get(field, PDF_NAME(V))),
+                        value_text(objects_.get(field, PDF_NAME(DV)))};
+        take_from_budget(sizeof(form_field) + read.name.size() +
+                         (read.value ? read.value->size() : 0) +
+                         (read.default_value ? read.default_value->size() : 0));
+        fields.add(std::move(read));
+    }
+
+    // The partial names from the root down, the empty ones left out, joined
+    // by ".".
+    std::string qualified_name(std::size_t node) const {
+        std::vector<const std::string*> pieces;
+        std::size_t length = 0;
+        for (std::size_t at = node; at != no_parent; at = names_[at].parent) {
+            if (!names_[at].partial.empty()) {
+                pieces.push_back(&names_[at].partial);
+                length += names_[at].partial.size() + 1;
+            }
+        }
+        std::string name;
+        name.reserve(length);
+        for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+            if (!name.empty()) {
+                name += '.';
+            }
+            name += **piece;
+        }
+        return name;
+    }
 
     // A kid is a field when it has a partial name or kids of its own; the
     // other kids are the widgets of their parent.
@@ -532,12 +1028,12 @@ private:
         return false;
     }
 
-    void push_children(pdf_obj* kids, const std::string& parent_name,
+    void push_children(pdf_obj* kids, std::size_t parent, int depth,
                        std::vector<pending_field>& pending) const {
         for (int index = objects_.length(kids) - 1; index >= 0; --index) {
             pdf_obj* kid = objects_.element(kids, index);
             if (objects_.is(kid, pdf_is_dict) && is_field(kid)) {
-                pending.push_back({kid, parent_name});
+                pending.push_back({kept_object(objects_.context(), kid), parent, depth});
             }
         }
     }
@@ -545,16 +1041,6 @@ private:
     std::string partial_name(pdf_obj* field) const {
         pdf_obj* partial = objects_.get(field, PDF_NAME(T));
         return objects_.is(partial, pdf_is_string) ? objects_.text_of(partial) : std::string();
-    }
-
-    static std::string qualified_name(const std::string& parent_name, const std::string& partial) {
-        if (parent_name.empty()) {
-            return partial;
-        }
-        if (partial.empty()) {
-            return parent_name;
-        }
-        return parent_name + "." + partial;
     }
 
     // A value as text: strings decoded to UTF-8, names as their text, numbers
@@ -593,6 +1079,7 @@ private:
                 joined += joined.empty() ? *text : ", " + *text;
             }
         }
+        take_from_budget(joined.size());
         return joined;
     }
 
@@ -603,6 +1090,9 @@ private:
     }
 
     pdf_objects objects_;
+    memory_budget& budget_;
+    std::vector<name_node> names_;
+    bool too_deep_ = false;
 };
 
 }  // namespace
@@ -687,14 +1177,15 @@ struct pdf_document_state {
     held_log_lines opening_lines;
     // What reading the document threw; null when it was read.
     std::exception_ptr failure;
-    int page_count = 0;
-    // One per page, in page order; never sized from a count the file states.
+    // One per entry of the page tree, in page order; never sized from a
+    // count the file states.
     std::vector<std::unique_ptr<pdf_page_text>> pages;
     // Written, and emptied, at each page's first request.
     std::vector<held_log_lines> page_lines;
     std::optional<form_field_map> form_fields;
     std::exception_ptr form_failure;
     held_log_lines form_lines;
+    document_damage damage;
 
     // Adds the next page; a null text for a page that could not be read.
     const pdf_page_text& add_page(stext_owner text, held_log_lines lines) {
@@ -800,21 +1291,63 @@ document_owner open_pdf(const std::shared_ptr<mupdf_context>& owner, const std::
     return document;
 }
 
-stext_owner extract_page_text(const std::shared_ptr<mupdf_context>& owner, fz_document* document,
-                              const std::string& path, int page_index) {
+// How the extraction of a page's text ended.
+enum class extraction_end { read, timed_out, stopped };
+
+struct page_extraction {
+    stext_owner text;
+    extraction_end end = extraction_end::read;
+};
+
+// The text of the page at index `flat_index` of the flattened page tree,
+// extracted as MuPDF's structured text (what fz_new_stext_page_from_page
+// does), under the watchdog: a page that takes longer than the limit, or
+// whose reading is cancelled, is aborted. place names the page as the file
+// numbers it.
+page_extraction extract_page_text(const std::shared_ptr<mupdf_context>& owner,
+                                  fz_document* document, const failure_place& place, int flat_index,
+                                  const reading_limits& limits,
+                                  const reading_cancellation* cancellation) {
     fz_context* context = owner->get();
-    const failure_place place{path, "cannot be read", page_index};
     const page_owner page(
-        call_mupdf(context, place, [&] { return fz_load_page(context, document, page_index); }),
+        call_mupdf(context, place, [&] { return fz_load_page(context, document, flat_index); }),
         {owner});
     fz_page* loaded = page.get();
+    fz_rect bounds;
+    call_mupdf(context, place, [&] { bounds = fz_bound_page(context, loaded); });
+    page_extraction extraction{stext_owner(
+        call_mupdf(context, place, [&] { return fz_new_stext_page(context, bounds); }), {owner})};
+    fz_stext_page* text = extraction.text.get();
     fz_stext_options options{};
     options.flags = text_extraction_flags;
     const fz_stext_options* chosen = &options;
-    return stext_owner(
-        call_mupdf(context, place,
-                   [&] { return fz_new_stext_page_from_page(context, loaded, chosen); }),
+    const device_owner device(
+        call_mupdf(context, place, [&] { return fz_new_stext_device(context, text, chosen); }),
         {owner});
+    fz_device* writer = device.get();
+    fz_cookie cookie{};
+    fz_cookie* watched = &cookie;
+    const extraction_watchdog::watch watch(cookie, limits.page_time, cancellation);
+    try {
+        call_mupdf(context, place,
+                   [&] { fz_run_page_contents(context, loaded, writer, fz_identity, watched); });
+        call_mupdf(context, place, [&] { fz_close_device(context, writer); });
+    } catch (const pdf_error&) {
+        if (watch.outcome() == extraction_watchdog::verdict::finished) {
+            throw;
+        }
+    }
+    switch (watch.outcome()) {
+        case extraction_watchdog::verdict::timed_out:
+            extraction.end = extraction_end::timed_out;
+            break;
+        case extraction_watchdog::verdict::cancelled:
+            extraction.end = extraction_end::stopped;
+            break;
+        case extraction_watchdog::verdict::finished:
+            break;
+    }
+    return extraction;
 }
 
 bool was_repaired(fz_context* context, fz_document* document, const std::string& path) {
@@ -825,27 +1358,25 @@ bool was_repaired(fz_context* context, fz_document* document, const std::string&
            call_mupdf(context, place, [&] { return pdf_was_repaired(context, pdf); }) != 0;
 }
 
-// The pages a reader can ask for: those the page tree holds, never more
-// than the document claims. A claim beyond what the tree holds (a damaged or
-// hostile file) is told, not trusted.
-int readable_page_count(fz_context* context, fz_document* document, const std::string& path) {
-    const int claimed = call_mupdf(context, {path, "its pages cannot be counted", {}},
-                                   [&] { return fz_count_pages(context, document); });
-    const pdf_objects objects(context, path, "its page tree cannot be read");
-    // One page more than claimed tells a tree that holds more.
-    const int wanted = claimed < std::numeric_limits<int>::max() ? claimed + 1 : claimed;
-    const int found = count_page_tree(objects, document, wanted);
-    const std::string claim =
-        path + ": says it has " + std::to_string(claimed) + (claimed == 1 ? " page" : " pages");
-    if (found < claimed) {
-        log_or_hold(damage_log(), logging::level::warning,
-                    claim + ", but only " + std::to_string(found) +
-                        " can be found; some of its pages may be missing");
-    } else if (found > claimed) {
-        log_or_hold(damage_log(), logging::level::warning,
-                    claim + ", but holds more; some of its pages may be missing");
+// The memory a page's dictionary holds, roughly: what it takes of the budget.
+std::size_t kept_size(const page_text_dictionary& dictionary) {
+    std::size_t bytes = sizeof(pdf_page_text) + dictionary.blocks.capacity() * sizeof(text_block);
+    for (const text_block& block : dictionary.blocks) {
+        bytes += block.lines.capacity() * sizeof(text_line);
+        for (const text_line& line : block.lines) {
+            bytes += line.spans.capacity() * sizeof(text_span);
+            for (const text_span& span : line.spans) {
+                bytes += span.text.capacity();
+            }
+        }
     }
-    return std::min(claimed, found);
+    return bytes;
+}
+
+// The failure of a document that needs more memory than its budget.
+pdf_error over_budget(const std::string& path, const memory_budget& budget) {
+    return pdf_error(path, "needs more than " + memory_size_text(budget.limit()) + " to read",
+                     std::nullopt);
 }
 
 // Reads a whole document into `state`, step by step, each step's log lines
@@ -853,20 +1384,42 @@ int readable_page_count(fz_context* context, fz_document* document, const std::s
 class document_reading {
 public:
     // The state names the path and holds the context to read with.
-    explicit document_reading(pdf_document_state& state)
-        : state_(state), context_(state.context->get()) {}
+    document_reading(pdf_document_state& state, const reading_limits& limits,
+                     const reading_cancellation* cancellation)
+        : state_(state),
+          context_(state.context->get()),
+          budget_(state.context->budget()),
+          limits_(limits),
+          cancellation_(cancellation) {}
 
     void read() {
+        try {
+            read_steps();
+        } catch (...) {
+            // A step that failed for want of memory fails for its budget;
+            // whatever MuPDF said then is a consequence.
+            if (budget_.exceeded()) {
+                throw over_budget(state_.path, budget_);
+            }
+            throw;
+        }
+    }
+
+private:
+    void read_steps() {
+        std::vector<std::optional<int>> flat_pages;
         {
             const holding_log_lines hold(context_, state_.opening_lines);
             document_ = open_pdf(state_.context, state_.path);
             report_repair();
-            state_.page_count = readable_page_count(context_, document_.get(), state_.path);
+            flat_pages = read_page_tree();
             report_repair();
         }
+        check_budget();
         read_form_fields();
-        for (int page_index = 0; page_index < state_.page_count; ++page_index) {
-            read_page(page_index);
+        for (std::size_t index = 0; index < flat_pages.size(); ++index) {
+            stop_when_cancelled();
+            read_page(static_cast<int>(index), flat_pages[index]);
         }
         // The page texts hold what they need (their fonts, images): the
         // parsed file and the store's copies can go.
@@ -874,66 +1427,174 @@ public:
         fz_empty_store(context_);
     }
 
-private:
+    // Walks the page tree and puts the pages it holds into a flat one: the
+    // index in that one of each entry that is a page.
+    std::vector<std::optional<int>> read_page_tree() {
+        const pdf_objects objects(context_, state_.path, "its page tree cannot be read");
+        page_tree_walk walk(objects);
+        entries_ = walk.entries(document_.get());
+        take_from_budget(entries_.size() * sizeof(page_tree_entry));
+        return flatten_page_tree(objects, document_.get(), entries_, walk);
+    }
+
+    void check_budget() const {
+        if (budget_.exceeded()) {
+            throw over_budget(state_.path, budget_);
+        }
+    }
+
+    void take_from_budget(std::size_t bytes) const {
+        if (!budget_.take(bytes)) {
+            throw over_budget(state_.path, budget_);
+        }
+    }
+
+    void stop_when_cancelled() const {
+        if (cancellation_ != nullptr && cancellation_->cancelled()) {
+            throw pdf_error(state_.path, "its reading was stopped", std::nullopt);
+        }
+    }
+
     // Logs once that the file was damaged, as soon as MuPDF has repaired it
     // (at opening or later, when a broken object is first read).
     void report_repair() {
-        if (repair_reported_ || !was_repaired(context_, document_.get(), state_.path)) {
+        if (state_.damage.repaired || !was_repaired(context_, document_.get(), state_.path)) {
             return;
         }
-        repair_reported_ = true;
+        state_.damage.repaired = true;
         log_or_hold(damage_log(), logging::level::warning,
-                    state_.path +
+                    printable(state_.path) +
                         ": the file is damaged and was repaired; some of its pages may be missing");
     }
 
     void read_form_fields() {
         const holding_log_lines hold(context_, state_.form_lines);
         try {
-            state_.form_fields = form_reader(context_, state_.path).read(document_.get());
+            form_reader reader(context_, state_.path, budget_);
+            state_.form_fields = reader.read(document_.get());
+            if (reader.left_out_deep_fields()) {
+                log_or_hold(damage_log(), logging::level::warning,
+                            printable(state_.path) + ": its form field tree nests deeper than " +
+                                with_thousands_separators(deepest_tree_level) +
+                                " levels; the fields below are left out");
+            }
         } catch (const pdf_error&) {
+            check_budget();
             state_.form_failure = std::current_exception();
         }
         report_repair();
     }
 
-    void read_page(int page_index) {
+    // Reads the page of the tree's entry `page_index`, which is the flat
+    // tree's page flat_index, or no page at all.
+    void read_page(int page_index, std::optional<int> flat_index) {
         held_log_lines lines;
         stext_owner text;
         {
             const holding_log_lines hold(context_, lines);
-            log_or_hold(
-                mupdf_log(), logging::level::debug,
-                state_.path + ": extracting the text of page " + std::to_string(page_index + 1));
-            try {
-                text = extract_page_text(state_.context, document_.get(), state_.path, page_index);
-            } catch (const pdf_error& failure) {
-                // One unreadable page must not cost the others: it reads as a
-                // page without text, and the log says which one is missing.
-                log_or_hold(damage_log(), logging::level::warning,
-                            failure.file() + ": " + failure.problem() + "; the page is left out");
+            log_or_hold(mupdf_log(), logging::level::debug,
+                        printable(state_.path) + ": extracting the text of page " +
+                            std::to_string(page_index + 1));
+            if (flat_index) {
+                text = read_page_text(page_index, *flat_index);
+            } else {
+                leave_out_page(page_index, entries_[static_cast<std::size_t>(page_index)].problem);
             }
             report_repair();
         }
         // The lookups all read the dictionary: build it here, where the page
         // is read, which may be a helper thread.
-        state_.add_page(std::move(text), std::move(lines)).dictionary();
+        const pdf_page_text& added = state_.add_page(std::move(text), std::move(lines));
+        take_from_budget(kept_size(added.dictionary()));
+    }
+
+    stext_owner read_page_text(int page_index, int flat_index) {
+        const failure_place place{state_.path, "cannot be read", page_index};
+        page_extraction extraction;
+        try {
+            extraction = extract_page_text(state_.context, document_.get(), place, flat_index,
+                                           limits_, cancellation_);
+        } catch (const pdf_error& failure) {
+            check_budget();
+            // One unreadable page must not cost the others: it reads as a
+            // page without text, and the damage names it.
+            std::string cause = failure.problem();
+            const std::string step =
+                "page " + std::to_string(page_index + 1) + " " + std::string(place.step) + ": ";
+            if (cause.starts_with(step)) {
+                cause.erase(0, step.size());
+            }
+            leave_out_page(page_index, "could not be read: " + cause);
+            return {};
+        }
+        switch (extraction.end) {
+            case extraction_end::read:
+                break;
+            case extraction_end::stopped:
+                stop_when_cancelled();
+                break;
+            case extraction_end::timed_out:
+                leave_out_page(page_index,
+                               "takes longer than " + seconds_text(limits_.page_time) + " to read");
+                return {};
+        }
+        return std::move(extraction.text);
+    }
+
+    void leave_out_page(int page_index, std::string cause) {
+        const int page_number = page_index + 1;
+        log_or_hold(damage_log(), logging::level::warning,
+                    printable(state_.path) + ": page " + std::to_string(page_number) + " " + cause +
+                        "; it is read as a page without text");
+        state_.damage.unreadable_pages.push_back({page_number, std::move(cause)});
     }
 
     pdf_document_state& state_;
     fz_context* context_;
+    memory_budget& budget_;
+    const reading_limits& limits_;
+    const reading_cancellation* cancellation_;
     document_owner document_;
-    bool repair_reported_ = false;
+    std::vector<page_tree_entry> entries_;
 };
 
 }  // namespace
 
-prepared_pdf::prepared_pdf(std::string path) noexcept
+std::string memory_size_text(std::size_t bytes) {
+    struct unit {
+        std::size_t size;
+        const char* name;
+    };
+    constexpr unit units[] = {{std::size_t{1} << 30, "GiB"}, {1 << 20, "MiB"}, {1 << 10, "KiB"}};
+    for (const unit& each : units) {
+        if (bytes >= each.size) {
+            const double amount = static_cast<double>(bytes) / static_cast<double>(each.size);
+            char text[48];
+            std::snprintf(text, sizeof text, "%.4g %s", amount, each.name);
+            return text;
+        }
+    }
+    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+std::string seconds_text(std::chrono::milliseconds duration) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%g s", static_cast<double>(duration.count()) / 1000.0);
+    return text;
+}
+
+void reading_cancellation::cancel() {
+    cancelled_.store(true, std::memory_order_release);
+    extraction_watchdog::instance().wake();
+}
+
+prepared_pdf::prepared_pdf(std::string path, const reading_limits& limits,
+                           const reading_cancellation* cancellation) noexcept
     : state_(std::make_unique<pdf_document_state>()) {
     state_->path = std::move(path);
     try {
-        state_->context = std::make_shared<mupdf_context>();
-        document_reading(*state_).read();
+        state_->context = std::make_shared<mupdf_context>(limits.document_memory);
+        document_reading(*state_, limits, cancellation).read();
     } catch (...) {
         state_->failure = std::current_exception();
     }
@@ -947,7 +1608,8 @@ const std::string& prepared_pdf::path() const {
 }
 prepared_pdf& prepared_pdf::operator=(prepared_pdf&&) noexcept = default;
 
-pdf_document::pdf_document(std::string path) : pdf_document(prepared_pdf(std::move(path))) {}
+pdf_document::pdf_document(std::string path, const reading_limits& limits)
+    : pdf_document(prepared_pdf(std::move(path), limits)) {}
 
 pdf_document::pdf_document(prepared_pdf&& prepared) : state_(std::move(prepared.state_)) {
     write_held_lines(state_->opening_lines);
@@ -979,16 +1641,20 @@ const std::string& pdf_document::path() const {
 }
 
 int pdf_document::page_count() const {
-    return state_->page_count;
+    return static_cast<int>(state_->pages.size());
 }
 
 const pdf_page_text& pdf_document::page_text(int page_index) const& {
-    if (page_index < 0 || page_index >= state_->page_count) {
+    if (page_index < 0 || page_index >= page_count()) {
         throw std::out_of_range(state_->path + ": has no page index " + std::to_string(page_index));
     }
     const auto index = static_cast<std::size_t>(page_index);
     write_held_lines(state_->page_lines[index]);
     return *state_->pages[index];
+}
+
+const document_damage& pdf_document::damage() const {
+    return state_->damage;
 }
 
 const form_field_map& pdf_document::form_fields() const& {

@@ -28,12 +28,24 @@
 // Errors: every MuPDF failure becomes a pdf_error that names the file, the
 // step that failed (and the page) and MuPDF's own message.
 //
-// Damage: a file MuPDF had to repair, a page tree that holds fewer pages than
-// the file claims, and a page that cannot be read are logged as warnings
-// naming the file ("... some of its pages may be missing"); the document
-// still gives every page that can be read.
+// Pages: the page tree is walked once, in order, by this layer itself, with a
+// bound on its depth and every object visited once; the page count a file
+// states is never used. Each entry of the tree keeps its place: an entry
+// that is no readable page (a missing or broken object, a part of the tree
+// that repeats or nests too deep, a page MuPDF cannot load or that takes too
+// long) is a page without text, logged as a warning naming the file and the
+// page, and listed in the document's damage, as is a file MuPDF had to
+// repair.
+//
+// Budgets: each document may take so much memory (MuPDF's own, through an
+// allocator that refuses past the budget, and the text kept of it) and each
+// page so much time to read (a watchdog aborts MuPDF's work on it); see
+// reading_limits.
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +74,50 @@ private:
 };
 
 struct pdf_document_state;
+
+// What reading one document may cost.
+struct reading_limits {
+    // MuPDF's memory for the document and the text kept of it; a document
+    // that needs more fails with "needs more than 512 MiB to read".
+    std::size_t document_memory = std::size_t{512} << 20;
+    // Extracting the text of one page; a page that takes longer is read as
+    // a page without text: "page 3 takes longer than 20 s to read".
+    std::chrono::milliseconds page_time = std::chrono::seconds(20);
+};
+
+// "512 MiB", "1.5 GiB", "700 KiB", "100 bytes".
+std::string memory_size_text(std::size_t bytes);
+// "20 s", "0.5 s".
+std::string seconds_text(std::chrono::milliseconds duration);
+
+// Stops the reading of documents on other threads: a document being read
+// when cancel() is called stops at once (its page extraction is aborted)
+// and fails; so does one whose reading starts afterwards.
+class reading_cancellation {
+public:
+    void cancel();
+    bool cancelled() const { return cancelled_.load(std::memory_order_acquire); }
+
+private:
+    std::atomic<bool> cancelled_{false};
+};
+
+// A page that the document gives without text because it could not be read.
+struct unreadable_page {
+    int page_number = 0;  // counting from 1
+    // Why, as it follows "page {n} ": "could not be read: its entry in the
+    // page tree is no page", "takes longer than 20 s to read".
+    std::string cause;
+};
+
+// What was wrong with a document that could still be read.
+struct document_damage {
+    // MuPDF had to repair the file: some of its pages may be missing.
+    bool repaired = false;
+    std::vector<unreadable_page> unreadable_pages;
+
+    bool empty() const { return !repaired && unreadable_pages.empty(); }
+};
 
 // The text of one page, extracted when the document is read and then shared
 // by every lookup of that page. The dictionary is built at once; the word
@@ -102,9 +158,11 @@ private:
 // Move-only.
 class prepared_pdf {
 public:
-    // Reads the file at a UTF-8 path now, on the calling thread. Never throws:
+    // Reads the file at a UTF-8 path now, on the calling thread, within the
+    // limits; a cancellation (borrowed, may be null) stops it. Never throws:
     // a failure is kept for pdf_document's constructor to throw.
-    explicit prepared_pdf(std::string path) noexcept;
+    explicit prepared_pdf(std::string path, const reading_limits& limits = {},
+                          const reading_cancellation* cancellation = nullptr) noexcept;
     ~prepared_pdf();
     prepared_pdf(prepared_pdf&&) noexcept;
     prepared_pdf& operator=(prepared_pdf&&) noexcept;
@@ -141,8 +199,9 @@ public:
     // Reads the file at a UTF-8 path as a PDF, whatever its name. Throws
     // pdf_error naming the path and the cause for a missing file, a
     // directory, anything but a regular file (after following links; a FIFO
-    // is never opened), an empty file, or one that is not a PDF.
-    explicit pdf_document(std::string path);
+    // is never opened), an empty file, one that is not a PDF, or one that
+    // needs more memory than the limits allow.
+    explicit pdf_document(std::string path, const reading_limits& limits = {});
     // The document that was prepared, on the thread that will use it: writes
     // the log lines of its opening, then throws what reading it threw, if it
     // failed, exactly as the constructor above would. `prepared` is left
@@ -155,14 +214,14 @@ public:
     // The path as given to the constructor.
     const std::string& path() const;
 
-    // The pages the document really holds: never more than it claims, and
-    // never more than its page tree holds, whatever number the file states.
+    // The entries of the document's page tree, in order, whatever number the
+    // file states.
     int page_count() const;
 
     // The page's text, kept for the document's life. Throws std::out_of_range
-    // for an index outside 0..page_count()-1. A page MuPDF cannot read gives
-    // a page without text, with a warning in the log naming the file and the
-    // page (written at the first request).
+    // for an index outside 0..page_count()-1. An entry that is no readable
+    // page gives a page without text, with a warning in the log naming the
+    // file and the page (written at the first request).
     const pdf_page_text& page_text(int page_index) const&;
     // The page text lives in the document: none from a temporary one.
     const pdf_page_text& page_text(int page_index) const&& = delete;
@@ -172,6 +231,9 @@ public:
     // request, when the form cannot be read.
     const form_field_map& form_fields() const&;
     const form_field_map& form_fields() const&& = delete;
+
+    // What was wrong with the file: a repair, pages that could not be read.
+    const document_damage& damage() const;
 
 private:
     std::unique_ptr<pdf_document_state> state_;

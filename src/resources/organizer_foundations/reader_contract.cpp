@@ -10,7 +10,7 @@ namespace sorvanta {
 
 std::string page_progress_text(std::string_view file_name_without_extension, int page_number,
                                int page_count) {
-    return "Org: " + valid_utf8(file_name_without_extension) + " | Processing page " +
+    return "Org: " + printable(file_name_without_extension) + " | Processing page " +
            std::to_string(page_number) + " of " + std::to_string(page_count);
 }
 

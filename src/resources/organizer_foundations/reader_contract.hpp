@@ -31,7 +31,7 @@ public:
 };
 
 // "Org: {file name without extension} | Processing page {n} of {N}", the file
-// name shown as valid UTF-8 (see valid_utf8).
+// name shown as printable text (see printable).
 std::string page_progress_text(std::string_view file_name_without_extension, int page_number,
                                int page_count);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 namespace sorvanta {
 namespace {
@@ -182,6 +183,47 @@ std::size_t character_count(std::string_view text) {
         position += decode_at(text, position).length;
     }
     return count;
+}
+
+std::string first_characters(std::string_view text, std::size_t count) {
+    std::size_t position = 0;
+    for (std::size_t taken = 0; taken < count && position < text.size(); ++taken) {
+        position += decode_at(text, position).length;
+    }
+    return std::string(text.substr(0, position));
+}
+
+namespace {
+
+bool is_control_character(char32_t character) {
+    return character < 0x20 || (character >= 0x7F && character <= 0x9F);
+}
+
+std::string with_visible_controls(std::string_view text, bool keep_line_feeds) {
+    const std::string valid = valid_utf8(text);
+    std::string shown;
+    shown.reserve(valid.size());
+    for (const char32_t character : to_code_points(valid)) {
+        if (!is_control_character(character) || (keep_line_feeds && character == U'\n')) {
+            append_utf8(shown, character);
+            continue;
+        }
+        char escape[8];
+        std::snprintf(escape, sizeof escape, character < 0x80 ? "\\x%02x" : "\\u%04x",
+                      static_cast<unsigned>(character));
+        shown += escape;
+    }
+    return shown;
+}
+
+}  // namespace
+
+std::string printable(std::string_view text) {
+    return with_visible_controls(text, false);
+}
+
+std::string printable_lines(std::string_view text) {
+    return with_visible_controls(text, true);
 }
 
 std::string without_last_extension(std::string_view file_name) {

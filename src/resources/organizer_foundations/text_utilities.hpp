@@ -37,6 +37,19 @@ bool contains(std::string_view text, std::string_view piece);
 // counts as one character.
 std::size_t character_count(std::string_view text);
 
+// The first `count` characters of a UTF-8 text, counted as character_count
+// counts them; the whole text when it is shorter.
+std::string first_characters(std::string_view text, std::size_t count);
+
+// The text as a terminal or a log can show it without being steered by it:
+// valid UTF-8 (see valid_utf8), with every control character (U+0000 to
+// U+001F, U+007F, U+0080 to U+009F) written as a visible escape: "\x1b" for
+// ESC, "\x0a" for a line feed, "\u0085" for NEL. For file names and other
+// texts from outside, which must not clear a screen or split a line.
+std::string printable(std::string_view text);
+// The same for a message of several lines: its line feeds stay.
+std::string printable_lines(std::string_view text);
+
 // The file name less its final extension (the part from the last dot on);
 // a name without a dot stays whole.
 std::string without_last_extension(std::string_view file_name);

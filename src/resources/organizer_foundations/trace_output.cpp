@@ -3,6 +3,8 @@
 #include <atomic>
 #include <iostream>
 
+#include "text_utilities.hpp"
+
 namespace sorvanta {
 namespace {
 
@@ -12,7 +14,8 @@ std::atomic<bool> tracing{true};
 
 void write_trace_line(std::string_view line) {
     if (tracing.load(std::memory_order_relaxed)) {
-        std::cout << line << '\n' << std::flush;
+        // Trace lines carry texts from organizers: shown, never obeyed.
+        std::cout << printable_lines(line) << '\n' << std::flush;
     }
 }
 

@@ -1,7 +1,6 @@
 // Cleaning of the entity tables, the document texts and the export rows,
 // and the debug dump.
 #include "organizer_foundations/document_texts.hpp"
-#include "ultratax_logging.hpp"
 #include "ultratax_organizer.hpp"
 
 namespace sorvanta {
@@ -32,7 +31,7 @@ constexpr people_item_names people_items{"Taxpayer First Name", "Taxpayer Last N
 }  // namespace
 
 void ultratax_organizer::removed_sch_columns() {
-    ultratax::module_logger.info("Removing columns");
+    ultratax_organizer::module_logger().info("Removing columns");
     drop_schedule_item_columns(
         {&tables_.dataframe_rent, &tables_.dataframe_schedule_c, &tables_.dataframe_schedule_f});
 }
@@ -41,7 +40,7 @@ void ultratax_organizer::removed_sch_columns() {
 // row; the other tables keep repeated rows, as two W-2s of one employer are
 // two documents.
 void ultratax_organizer::remove_duplicates() {
-    ultratax::module_logger.info("Removing duplicates");
+    ultratax_organizer::module_logger().info("Removing duplicates");
     drop_repeated_rows(
         {&tables_.dataframe_rent, &tables_.dataframe_schedule_c, &tables_.dataframe_schedule_f});
 }
@@ -68,7 +67,7 @@ std::vector<std::string> ultratax_organizer::document_texts() const {
 }
 
 table ultratax_organizer::create_export_dataframe(bool single_row, bool suppress_doc_label) const {
-    ultratax::module_logger.info("Creating export dataframe");
+    ultratax_organizer::module_logger().info("Creating export dataframe");
     const export_identity identity =
         identity_from_form_info(cell(client_number_), file_name_without_extension_,
                                 tables_.dataframe_form_info, people_items);
@@ -97,7 +96,7 @@ void ultratax_organizer::print_all_data_in_self() const {
         {"dataframe_dependent_care", &t.dataframe_dependent_care},
         {"dataframe_income_summary", &t.dataframe_income_summary},
         {"dataframe_interest_dividends_summary", &t.dataframe_interest_dividends_summary}};
-    write_debug_dump(ultratax::module_logger, "All data of the UltraTax organizer",
+    write_debug_dump(ultratax_organizer::module_logger(), "All data of the UltraTax organizer",
                      {{"file_name_without_extension", file_name_without_extension_},
                       {"client_name", client_name_},
                       {"year", year_}},

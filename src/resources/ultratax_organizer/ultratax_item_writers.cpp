@@ -6,7 +6,6 @@
 #include <string>
 
 #include "organizer_foundations/text_utilities.hpp"
-#include "ultratax_logging.hpp"
 #include "ultratax_organizer.hpp"
 
 namespace sorvanta {
@@ -15,7 +14,8 @@ namespace {
 using mapping_field = ultratax::mapping_field;
 
 void log_writing(const std::string& form_found, std::string_view table_name) {
-    ultratax::module_logger.info("Writing form " + form_found + " to " + std::string(table_name));
+    ultratax_organizer::module_logger().info("Writing form " + form_found + " to " +
+                                             std::string(table_name));
 }
 
 // The 1099 kind of each form id that the 1099 writer harvests.

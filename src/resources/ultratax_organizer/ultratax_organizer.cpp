@@ -10,7 +10,6 @@
 #include "organizer_foundations/input_error.hpp"
 #include "organizer_foundations/mapping_fields.hpp"
 #include "organizer_foundations/text_utilities.hpp"
-#include "ultratax_logging.hpp"
 
 namespace sorvanta {
 namespace {
@@ -104,6 +103,11 @@ constexpr std::array<
 
 }  // namespace
 
+const logging::logger& ultratax_organizer::module_logger() {
+    static const logging::logger logger("resources.ultratax_organizer");
+    return logger;
+}
+
 const ultratax_organizer::item_writer* ultratax_organizer::writer_for_form_id(
     std::string_view form_id) {
     return find_page_writer(ultratax_page_writers, form_id);
@@ -191,14 +195,14 @@ std::string ultratax_organizer::get_client_name() const {
         }
     }
     if (first_name.empty() && last_name.empty()) {
-        ultratax::module_logger.warning("Both First Name and Last Name not found.");
+        ultratax_organizer::module_logger().warning("Both First Name and Last Name not found.");
         return "NoLastName, NoFirstName";
     }
     if (last_name.empty()) {
-        ultratax::module_logger.warning("Last Name not found.");
+        ultratax_organizer::module_logger().warning("Last Name not found.");
         return "NoLastName , " + first_name;
     }
-    ultratax::module_logger.warning("First Name not found.");
+    ultratax_organizer::module_logger().warning("First Name not found.");
     return last_name + " , NoFirstName";
 }
 
@@ -215,7 +219,8 @@ const std::vector<ultratax_organizer::mapping_field>* ultratax_organizer::get_fo
         std::find_if(sections_.begin(), sections_.end(),
                      [form](const auto& candidate) { return candidate.form_label == form; });
     if (section == sections_.end() || section->fields.empty()) {
-        ultratax::module_logger.warning("No form fields found for " + std::string(form));
+        ultratax_organizer::module_logger().warning("No form fields found for " +
+                                                    std::string(form));
         return nullptr;
     }
     return &section->fields;
@@ -264,7 +269,8 @@ template <class page_items>
 ultratax_field_read ultratax_organizer::read_field(std::string_view form_found,
                                                    const mapping_field& field,
                                                    const page_items* text_tuples) const {
-    ultratax::module_logger.info("Checking if form field has value: " + field.field_name);
+    ultratax_organizer::module_logger().info("Checking if form field has value: " +
+                                             field.field_name);
     if (!field.field_type) {
         throw input_error(mapping_path_, field_place(field.section_key, field.field_name) +
                                              " has no \"field_type\"");
@@ -303,7 +309,7 @@ void ultratax_organizer::process_document_from_organizer() {
 }
 
 void ultratax_organizer::process_page_from_organizer(int page_num) {
-    ultratax::module_logger.info("Processing page " + std::to_string(page_num));
+    ultratax_organizer::module_logger().info("Processing page " + std::to_string(page_num));
     const pdf_page_text& page = doc_.page_text(page_num);
     const std::string form_id = search_page_for_form_type(page.dictionary());
     if (first_section_with_label(form_mapping_, form_id)) {
@@ -312,7 +318,7 @@ void ultratax_organizer::process_page_from_organizer(int page_num) {
     if (!page_is_harvested(form_mapping_, form_id, selected_form_ids_)) {
         return;
     }
-    ultratax::module_logger.info("Found Form ID: " + form_id);
+    ultratax_organizer::module_logger().info("Found Form ID: " + form_id);
     const item_writer* writer = writer_for_form_id(form_id);
     if (writer != nullptr) {
         (this->*(*writer))(form_id, page);
@@ -320,7 +326,7 @@ void ultratax_organizer::process_page_from_organizer(int page_num) {
 }
 
 std::string ultratax_organizer::search_page_for_form_type(const page_text_dictionary& dic_text) {
-    ultratax::module_logger.info("Searching page for form type");
+    ultratax_organizer::module_logger().info("Searching page for form type");
     std::string form_id;
     for (const position& point : form_number_positions) {
         form_id = get_data_at_bbox_coordinates(dic_text, point);
@@ -329,7 +335,7 @@ std::string ultratax_organizer::search_page_for_form_type(const page_text_dictio
         }
     }
     if (form_id.empty()) {
-        ultratax::module_logger.info("No form type found on page.");
+        ultratax_organizer::module_logger().info("No form type found on page.");
     }
     const auto listed = std::find(form_list.begin(), form_list.end(), form_id);
     if (listed != form_list.end()) {
@@ -340,7 +346,7 @@ std::string ultratax_organizer::search_page_for_form_type(const page_text_dictio
 
 std::string ultratax_organizer::get_data_at_bbox_coordinates(const page_text_dictionary& dic_text,
                                                              const position& point) {
-    ultratax::module_logger.info("Searching for data");
+    ultratax_organizer::module_logger().info("Searching for data");
     return find_text_at_position(dic_text, point, ultratax_lookup);
 }
 

@@ -123,6 +123,10 @@ public:
     // build does.
     static std::vector<request_item> extract_keys_mappings_list();
 
+    // The logger of the reader's module, "resources.ultratax_organizer": every
+    // line the reader writes goes through it.
+    static const logging::logger& module_logger();
+
     // --- Identification and field reads ---
 
     // (year, client number) from the first form field name that contains

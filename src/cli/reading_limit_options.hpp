@@ -1,0 +1,26 @@
+// The command line's options for what reading one organizer may cost.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "organizer_foundations/pdf_document.hpp"
+
+namespace sorvanta::cli {
+
+// "512MiB", "512 MiB", "512M", "1GiB", "1.5G", "700KiB" (binary units, any
+// letter case, "B" optional), or a number of bytes; nullopt for anything
+// else or below 1 MiB, where no organizer could be read.
+std::optional<std::size_t> memory_size_from_argument(std::string_view argument);
+
+// A positive number of seconds ("20", "0.5"), at most a day; nullopt else.
+std::optional<std::chrono::milliseconds> seconds_from_argument(std::string_view argument);
+
+// Adds --max-document-memory and --max-page-seconds to command, writing
+// into limits, which must outlive the parse.
+void add_reading_limit_options(CLI::App& command, reading_limits& limits);
+
+}  // namespace sorvanta::cli

@@ -1,0 +1,152 @@
+// A small file cannot take minutes or gigabytes to read: each document has a
+// memory budget and each page a time budget, and a reading that a run no
+// longer needs stops at once.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "hostile_pdf.hpp"
+#include "organizer_foundations/document_read_ahead.hpp"
+#include "organizer_foundations/pdf_document.hpp"
+#include "support/captured_log.hpp"
+#include "support/damaged_pdf.hpp"
+#include "support/temporary_directory.hpp"
+
+namespace sorvanta::testing {
+namespace {
+
+constexpr std::size_t mebibyte = std::size_t{1} << 20;
+
+std::string failure_of(const std::string& path, const reading_limits& limits) {
+    try {
+        const pdf_document document(path, limits);
+    } catch (const pdf_error& failure) {
+        return failure.what();
+    }
+    return "";
+}
+
+TEST(reading_budget, names_sizes_and_seconds_as_a_practice_reads_them) {
+    EXPECT_EQ(memory_size_text(512 * mebibyte), "512 MiB");
+    EXPECT_EQ(memory_size_text(3 * mebibyte / 2), "1.5 MiB");
+    EXPECT_EQ(memory_size_text(std::size_t{2} << 30), "2 GiB");
+    EXPECT_EQ(memory_size_text(700 * 1024), "700 KiB");
+    EXPECT_EQ(memory_size_text(100), "100 bytes");
+    EXPECT_EQ(seconds_text(std::chrono::seconds(20)), "20 s");
+    EXPECT_EQ(seconds_text(std::chrono::milliseconds(500)), "0.5 s");
+}
+
+// Files of a few hundred kilobytes that need far more memory: a content
+// stream that extracts to millions of characters, and form fields that all
+// hold one large text.
+TEST(reading_budget, a_document_that_needs_more_memory_fails_naming_the_budget) {
+    temporary_directory folder;
+    const auto text_bomb = folder.path() / "text.pdf";
+    fixtures::write_text_bomb_pdf(text_bomb, 20'000'000);
+    const auto field_bomb = folder.path() / "fields.pdf";
+    fixtures::write_large_form_values_pdf(field_bomb, 2 * mebibyte, 40);
+    ASSERT_LT(std::filesystem::file_size(text_bomb), 200'000u);
+    for (const auto& file : {text_bomb, field_bomb}) {
+        SCOPED_TRACE(file.filename().string());
+        const std::string path = path_as_utf8(file);
+        EXPECT_EQ(failure_of(path, {.document_memory = 32 * mebibyte}),
+                  path + ": needs more than 32 MiB to read");
+    }
+    // Within a budget that fits, the same fields are read.
+    const pdf_document roomy(path_as_utf8(field_bomb), {.document_memory = 512 * mebibyte});
+    EXPECT_EQ(roomy.form_fields().size(), 40u);
+    EXPECT_EQ(roomy.form_fields().find("Field7")->value->size(), 2 * mebibyte);
+}
+
+// A nest of forms that would draw for ever: the page is read without text
+// once its time is up, and the document names it.
+TEST(reading_budget, a_page_that_takes_too_long_is_read_without_text) {
+    temporary_directory folder;
+    const auto nest = folder.path() / "nest.pdf";
+    fixtures::write_form_nest_pdf(nest, 30, 10);
+    const captured_log log;
+    const pdf_document document(path_as_utf8(nest), {.page_time = std::chrono::milliseconds(200)});
+    ASSERT_EQ(document.page_count(), 1);
+    EXPECT_TRUE(document.page_text(0).dictionary().blocks.empty());
+    ASSERT_EQ(document.damage().unreadable_pages.size(), 1u);
+    EXPECT_EQ(document.damage().unreadable_pages[0].page_number, 1);
+    EXPECT_EQ(document.damage().unreadable_pages[0].cause, "takes longer than 0.2 s to read");
+    bool warned = false;
+    for (const auto& line : log.lines()) {
+        warned = warned || line == "resources.pdf_document - WARNING - " + path_as_utf8(nest) +
+                                       ": page 1 takes longer than 0.2 s to read; it is read as "
+                                       "a page without text";
+    }
+    EXPECT_TRUE(warned);
+}
+
+// Without a time budget that could end it, only the cancellation stops the
+// reading; were it not heeded, this test would never end.
+TEST(reading_budget, a_cancelled_reading_stops_at_once) {
+    temporary_directory folder;
+    const auto nest = folder.path() / "nest.pdf";
+    fixtures::write_form_nest_pdf(nest, 30, 10);
+    reading_cancellation cancellation;
+    std::thread canceller([&cancellation] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        cancellation.cancel();
+    });
+    prepared_pdf prepared(path_as_utf8(nest), {.page_time = std::chrono::hours(24)}, &cancellation);
+    canceller.join();
+    try {
+        const pdf_document document(std::move(prepared));
+        FAIL() << "a stopped reading gives no document";
+    } catch (const pdf_error& failure) {
+        EXPECT_EQ(failure.problem(), "its reading was stopped");
+    }
+}
+
+// A run that ends early drops its read-ahead while a helper reads a file
+// that would take for ever: the helper gives it up, and the run ends.
+TEST(reading_budget, dropping_the_read_ahead_abandons_the_document_being_read) {
+    temporary_directory folder;
+    fixtures::write_form_nest_pdf(folder.path() / "nest.pdf", 30, 10);
+    fixtures::write_fixture_pdf(numbered_pages(1), folder.path() / "good.pdf");
+    const document_read_ahead read_ahead(folder.location(), {"nest.pdf", "good.pdf"}, 2,
+                                         {.page_time = std::chrono::hours(24)});
+    const pdf_document good = open_organizer_document(folder.location() + "good.pdf");
+    EXPECT_EQ(good.page_count(), 1);
+}
+
+// A field's full name grows with its depth: built once for the field, not
+// once per level, and a tree deeper than the bound is left out below it.
+TEST(reading_budget, a_deep_form_field_tree_reads_in_one_pass) {
+    temporary_directory folder;
+    struct depth_case {
+        int levels;
+        std::size_t fields;
+    };
+    for (const depth_case row : {depth_case{1'000, 1}, depth_case{70'000, 0}}) {
+        SCOPED_TRACE(row.levels);
+        const auto file = folder.path() / "deep.pdf";
+        fixtures::write_deep_form_pdf(file, row.levels);
+        const captured_log log;
+        const pdf_document document(path_as_utf8(file));
+        ASSERT_EQ(document.form_fields().size(), row.fields);
+        if (row.fields == 1) {
+            std::string name;
+            for (int level = 1; level < row.levels; ++level) {
+                name += "a.";
+            }
+            EXPECT_EQ(document.form_fields().find(name + "z")->value, "deep");
+        } else {
+            EXPECT_TRUE(log.has_line("resources.pdf_document - WARNING - " + path_as_utf8(file) +
+                                     ": its form field tree nests deeper than 65,536 levels; the "
+                                     "fields below are left out"));
+        }
+    }
+}
+
+TEST(reading_budget, more_jobs_than_cores_read_no_more_ahead_than_the_cores) {
+    const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
+    EXPECT_EQ(read_ahead_threads(64), cores);
+    EXPECT_EQ(read_ahead_threads(1), 0u);
+}
+
+}  // namespace
+}  // namespace sorvanta::testing
