@@ -77,6 +77,18 @@ std::string usage_line(const CLI::App& app, const CLI::App* command) {
     return line + " [OPTIONS]";
 }
 
+// The error as CLI11 words it, except for a word where the command belongs:
+// CLI11 tells that a command is required, or that the word was not expected.
+std::string problem_of(const CLI::App& app, const CLI::App* command, const CLI::ParseError& error) {
+    if (command == nullptr) {
+        const std::vector<std::string> unparsed = app.remaining();
+        if (!unparsed.empty() && !unparsed.front().starts_with("-")) {
+            return "unknown command '" + unparsed.front() + "'";
+        }
+    }
+    return error.what();
+}
+
 }  // namespace
 
 std::optional<std::string> software_from_argument(std::string_view argument) {
@@ -134,7 +146,7 @@ int report_parse_error(const CLI::App& app, const CLI::ParseError& error) {
     }
     const auto parsed_commands = app.get_subcommands();
     const CLI::App* command = parsed_commands.empty() ? nullptr : parsed_commands.back();
-    std::cerr << app.get_name() << ": " << error.what() << "\n"
+    std::cerr << app.get_name() << ": " << problem_of(app, command, error) << "\n"
               << usage_line(app, command) << "\n"
               << "Run '" << app.get_name() << (command ? " " + command->get_name() : "")
               << " --help' for the options.\n";

@@ -20,7 +20,6 @@ std::optional<std::string> layout_from_argument(std::string_view argument);
 
 // Validators that turn an argument into its option text, or refuse it with a
 // message that lists what is accepted. They add nothing to the option's type
-// name in the help. They add nothing to the option's type
 // name in the help.
 CLI::Validator software_choice();
 CLI::Validator layout_choice();
@@ -29,7 +28,20 @@ CLI::Validator log_level_choice();
 
 // Handles a parse error of app: help is printed on standard output with exit
 // status 0; any other error is printed on standard error with a usage line of
-// the command being parsed, and gives exit status 2.
+// the command being parsed, and gives exit status 2. A word where the command
+// belongs that names none is told as "unknown command 'WORD'".
 int report_parse_error(const CLI::App& app, const CLI::ParseError& error);
+
+// The end of the help: what each exit status means, and an example.
+inline constexpr const char* exit_status_help =
+    "Exit status:\n"
+    "  0  the list was written (items, inspect: the listing was printed)\n"
+    "  1  no list was written, or a file could not be read: the run failed, the\n"
+    "     folder holds no PDF files or no data, or the software is GoSystem\n"
+    "  2  usage error: an unknown command or option, a value that is no choice,\n"
+    "     a missing folder or file, a --report folder that cannot be written\n"
+    "\n"
+    "Example:\n"
+    "  sorvanta-cli run --software ultratax --folder ~/organizers --layout organizer\n";
 
 }  // namespace sorvanta::cli

@@ -1,10 +1,18 @@
 #include "run_command.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <system_error>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "checklist.hpp"
 #include "cli_choices.hpp"
@@ -73,13 +81,38 @@ std::optional<std::string> first_unknown_item(const std::string& tax_software,
     return std::nullopt;
 }
 
+// Why no file can be created in the folder; nullopt when one can. A
+// read-only mount or an immutable folder refuses even root.
+std::optional<std::string> folder_refusing_new_files(const std::filesystem::path& folder) {
+    std::error_code status_error;
+    if (!std::filesystem::is_directory(folder, status_error)) {
+        return "its folder " + path_as_utf8(folder) + " does not exist";
+    }
+#ifdef _WIN32
+    const bool writable = _waccess(folder.c_str(), 2) == 0;
+#else
+    const bool writable = access(folder.c_str(), W_OK | X_OK) == 0;
+#endif
+    if (writable) {
+        return std::nullopt;
+    }
+    const std::string cause = std::generic_category().message(errno);
+    return "its folder " + path_as_utf8(folder) + " takes no new files (" + cause + ")";
+}
+
+// A report ends in .csv or .json and goes into a folder that takes new
+// files, so that a run is not read for nothing. Relative to the directory
+// the command was started in, as the run command takes it.
 CLI::Validator report_file_name() {
     return CLI::Validator(
         [](std::string& value) -> std::string {
-            const std::string extension =
-                to_ascii_lower(path_as_utf8(path_from_utf8(value).extension()));
+            const std::filesystem::path report = std::filesystem::absolute(path_from_utf8(value));
+            const std::string extension = to_ascii_lower(path_as_utf8(report.extension()));
             if (extension != ".csv" && extension != ".json") {
                 return "\"" + value + "\" is no report file name: it ends in .csv or .json";
+            }
+            if (const auto refusal = folder_refusing_new_files(report.parent_path())) {
+                return "\"" + value + "\" cannot be written: " + *refusal;
             }
             return "";
         },
@@ -206,7 +239,7 @@ int run_command::execute() const {
     options.reading = reading_;
     std::filesystem::path report_file;
     try {
-        configure_console_logging(*logging::parse_level(log_level_));
+        configure_console_logging(*logging::parse_level(log_level_), console_forms::short_only);
         options.organizer_location = organizer_location_of(folder_);
         if (!extra_sheets_.empty()) {
             // Before the folder becomes current, so a relative path keeps its meaning.

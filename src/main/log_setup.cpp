@@ -7,12 +7,14 @@
 
 namespace sorvanta {
 
-void configure_console_logging(logging::level root_level) {
+void configure_console_logging(logging::level root_level, console_forms forms) {
     logging::set_root_level(root_level);
     logging::add_handler(std::make_shared<logging::standard_error_handler>(
         root_level, logging::line_form::short_form));
-    logging::add_handler(std::make_shared<logging::standard_error_handler>(
-        root_level, logging::line_form::long_form));
+    if (forms == console_forms::short_then_long) {
+        logging::add_handler(std::make_shared<logging::standard_error_handler>(
+            root_level, logging::line_form::long_form));
+    }
 }
 
 void handler_configure_logger(bool support_log_ticked, long long startup_timestamp) {

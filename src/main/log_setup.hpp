@@ -7,9 +7,16 @@
 
 namespace sorvanta {
 
-// Sets the root level and attaches two handlers to the standard error
-// stream, the short form first, then the long form, both at the root level.
-void configure_console_logging(logging::level root_level);
+// Which forms a record takes on the console.
+enum class console_forms {
+    short_then_long,  // the window program: every record twice
+    short_only,       // the command line: every record once
+};
+
+// Sets the root level and attaches a handler to the standard error stream
+// for each form, the short form first, each at the root level.
+void configure_console_logging(logging::level root_level,
+                               console_forms forms = console_forms::short_then_long);
 
 // The "Create Logs for Support" switch. Ticked: opens "organizer.log" in the
 // current directory for appending, attaches it at debug level in the long

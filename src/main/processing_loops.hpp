@@ -16,6 +16,7 @@
 // nothing the observer, the log or the output see.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <optional>
@@ -36,15 +37,20 @@
 namespace sorvanta {
 
 inline constexpr const char* no_data_message =
-    "No data found in the organizers. Did you select the correct Tax Software";
+    "No data found in the organizers. Did you select the correct Tax Software?";
+inline constexpr const char* gosystem_message =
+    "GoSystem Tax RS organizers are not read yet: nothing was written.";
+
+// "No PDF files found in {folder}", the folder without its closing "/".
+std::string no_pdf_files_message(const std::string& organizer_location);
 
 // An organizer takes part in the run when its year is present and does not
 // sort after the tax year as plain text ("2025" and "Tax 2024" sort after
 // "2024"; "2023" and the empty text do not).
 bool passes_year_test(const std::optional<std::string>& year, const std::string& year_version);
 
-// Writes the failure text to the standard error stream and shows it as
-// "Error: {failure text}" in error tone. Never throws.
+// Hands the failure to the observer's show_run_failure ("Error: {failure
+// text}" in error tone). Never throws.
 void report_run_failure(run_observer& observer, const std::string& failure_text) noexcept;
 
 // The failure of one organizer as its error line shows it, naming the file
@@ -324,18 +330,25 @@ void run_organizer_processing(const run_options& options, run_observer& observer
         logging::root().info("Processing Organizers for " + options.tax_software);
         processing_loops<Readers> loops(options, observer, *report);
         const std::string& software = options.tax_software;
-        if (software == tax_software_option::cch_axcess ||
-            software == tax_software_option::cch_prosystem) {
+        const auto& choices = tax_software_options();
+        if (software == tax_software_option::gosystem) {
+            observer.update_current_message(gosystem_message, tone::error);
+        } else if (std::find(choices.begin(), choices.end(), software) == choices.end()) {
+            report_run_failure(observer, "\"" + software + "\" is not a tax software choice");
+        } else if (pdf_files.empty()) {
+            // Asking about the tax software would send the user the wrong way.
+            observer.update_current_message(no_pdf_files_message(options.organizer_location),
+                                            tone::error);
+        } else if (software == tax_software_option::cch_axcess ||
+                   software == tax_software_option::cch_prosystem) {
             loops.process_cch_organizers(
                 pdf_files, software == tax_software_option::cch_axcess ? "Axcess" : "Pro System");
         } else if (software == tax_software_option::drake) {
             loops.process_drake_organizers(pdf_files);
         } else if (software == tax_software_option::lacerte) {
             loops.process_lacerte_organizers(pdf_files);
-        } else if (software == tax_software_option::ultratax) {
+        } else {
             loops.process_ultratax_organizers(pdf_files);
-        } else if (software != tax_software_option::gosystem) {
-            report_run_failure(observer, "\"" + software + "\" is not a tax software choice");
         }
     } catch (const std::exception& failure) {
         if (report) {

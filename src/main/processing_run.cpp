@@ -1,8 +1,5 @@
 #include "processing_run.hpp"
 
-#include <iostream>
-
-#include "organizer_foundations/text_utilities.hpp"
 #include "processing_loops.hpp"
 #include "production_readers.hpp"
 
@@ -20,10 +17,18 @@ std::string failure_naming_file(const std::string& pdf_path, const std::string& 
     return shown_path + ": " + cause;
 }
 
+std::string no_pdf_files_message(const std::string& organizer_location) {
+    std::string folder = organizer_location;
+    // A root folder ("/", "C:/") keeps its separator.
+    if (folder.size() > 1 && folder.ends_with('/') && !folder.ends_with(":/")) {
+        folder.pop_back();
+    }
+    return "No PDF files found in " + folder;
+}
+
 void report_run_failure(run_observer& observer, const std::string& failure_text) noexcept {
     try {
-        std::cerr << printable_lines(failure_text) << std::endl;
-        observer.update_current_message("Error: " + failure_text, tone::error);
+        observer.show_run_failure(failure_text);
     } catch (...) {
         // The observer failed while reporting a failure; the run still ends.
     }

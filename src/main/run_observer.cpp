@@ -1,5 +1,7 @@
 #include "run_observer.hpp"
 
+#include <iostream>
+
 #include "organizer_foundations/logging.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 
@@ -11,6 +13,11 @@ void run_observer::update_current_message(const std::string& message, tone messa
     const std::string shown = printable_lines(message);
     logging::root().info("Current Organizer Message: " + shown);
     show_current_message(shown, message_tone);
+}
+
+void run_observer::show_run_failure(const std::string& failure_text) {
+    std::cerr << printable_lines(failure_text) << std::endl;
+    update_current_message("Error: " + failure_text, tone::error);
 }
 
 }  // namespace sorvanta

@@ -28,6 +28,10 @@ public:
     // the run controls are enabled again), however it ended. The window
     // keeps nothing of it; the command line writes it on request.
     virtual void show_run_report(const std::vector<organizer_record>& /*records*/) {}
+    // A failure that ended the run: shown as "Error: {failure text}" in error
+    // tone. Unless overridden, the failure text is also written to the
+    // standard error stream first, for the window's console.
+    virtual void show_run_failure(const std::string& failure_text);
 
 protected:
     virtual void show_current_message(const std::string& message, tone message_tone) = 0;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "checklist.hpp"
+#include "organizer_foundations/mapping_file.hpp"
 #include "organizer_foundations/program_location.hpp"
 #include "processing_loops.hpp"
+#include "support/refused_file.hpp"
 #include "support/subprocess.hpp"
 #include "support/temporary_directory.hpp"
+#include "ultratax_samples.hpp"
 
 namespace sorvanta {
 namespace {
@@ -22,27 +25,79 @@ protected:
     testing::temporary_directory elsewhere;
 };
 
-TEST_F(command_line, gosystem_does_nothing_and_succeeds) {
+std::size_t entry_count(const std::filesystem::path& folder) {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder),
+                                                  std::filesystem::directory_iterator()));
+}
+
+TEST_F(command_line, gosystem_says_that_nothing_was_written_and_fails) {
     folder.write_file("a.pdf", "%PDF-1.7\n");
     const auto result =
         run_cli({"run", "--software", "gosystem", "--folder", folder.location()}, elsewhere.path());
-    EXPECT_EQ(result.exit_status, 0) << result.standard_error;
-    EXPECT_EQ(result.standard_output, "");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
-                            std::filesystem::directory_iterator()),
-              1);
+    EXPECT_EQ(result.exit_status, 1) << result.standard_error;
+    EXPECT_EQ(result.standard_output,
+              "GoSystem Tax RS organizers are not read yet: nothing was written.\n");
+    EXPECT_EQ(entry_count(folder.path()), 1u);
 }
 
-TEST_F(command_line, a_folder_without_pdfs_fails_with_the_run_message) {
+TEST_F(command_line, a_folder_without_pdfs_is_named_and_fails) {
+    folder.write_file("notes.txt", "not an organizer");
     for (const std::string software :
          {"cch-axcess", "cch-prosystem", "drake", "Lacerte", "ultratax"}) {
         SCOPED_TRACE(software);
-        const std::string message = no_data_message;
         const auto result = run_cli({"run", "--software", software, "--folder", folder.location(),
                                      "--file-type", "csv", "--layout", "client"},
                                     elsewhere.path());
         EXPECT_EQ(result.exit_status, 1) << result.standard_error;
-        EXPECT_EQ(result.standard_output, message + "\n");
+        EXPECT_EQ(result.standard_output,
+                  "No PDF files found in " + folder.path().generic_string() + "\n");
+    }
+}
+
+TEST_F(command_line, organizers_without_documents_ask_about_the_tax_software) {
+    // An organizer of a later year is skipped, so no row is left.
+    auto organizers = samples::ultratax_samples();
+    std::erase_if(organizers,
+                  [](const auto& sample) { return sample.file_name != "Lee 2024.pdf"; });
+    ASSERT_EQ(organizers.size(), 1u);
+    samples::write_ultratax_samples(
+        load_mapping_file_at(program_directory() / "mappings" / "ultratax.json"), organizers,
+        folder.path());
+    const auto result =
+        run_cli({"run", "--software", "ultratax", "--folder", folder.location()}, elsewhere.path());
+    EXPECT_EQ(result.exit_status, 1) << result.standard_error;
+    EXPECT_EQ(result.standard_output,
+              "No data found in the organizers. Did you select the correct Tax Software?\n");
+    EXPECT_EQ(entry_count(folder.path()), 1u);
+}
+
+TEST_F(command_line, a_failure_that_ends_the_run_is_printed_once_as_the_last_line) {
+    folder.write_file("a.pdf", "Client notes, not a PDF.\n");
+    const auto result =
+        run_cli({"run", "--software", "cch-axcess", "--folder", folder.location(), "--quiet"},
+                elsewhere.path());
+    EXPECT_EQ(result.exit_status, 1);
+    const std::string named = "Error: " + folder.location() + "a.pdf: ";
+    EXPECT_TRUE(result.standard_output.starts_with(named)) << result.standard_output;
+    EXPECT_EQ(std::count(result.standard_output.begin(), result.standard_output.end(), '\n'), 1)
+        << result.standard_output;
+    EXPECT_EQ(result.standard_error.find(folder.location() + "a.pdf"), std::string::npos)
+        << result.standard_error;
+}
+
+// The long form is the window's; a script reads every record once.
+TEST_F(command_line, prints_each_log_line_once_in_the_short_form) {
+    for (const std::vector<std::string>& extra :
+         {std::vector<std::string>{}, std::vector<std::string>{"--quiet"}}) {
+        SCOPED_TRACE(extra.empty() ? "" : extra.front());
+        std::vector<std::string> arguments = {
+            "run", "--software", "gosystem", "--folder", folder.location(), "--loglevel", "info"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        const auto result = run_cli(arguments, elsewhere.path());
+        EXPECT_EQ(result.standard_error,
+                  "root - INFO - Processing Organizers for GoSystem Tax RS (In Development)\n"
+                  "root - INFO - Current Organizer Message: GoSystem Tax RS organizers are not "
+                  "read yet: nothing was written.\n");
     }
 }
 
@@ -68,14 +123,15 @@ TEST_F(command_line, accepts_the_window_texts_and_every_option) {
                                  "--loglevel",
                                  "WARNING"},
                                 elsewhere.path());
-    EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+    EXPECT_EQ(result.exit_status, 1) << result.standard_error;
+    EXPECT_EQ(result.standard_output, std::string(gosystem_message) + "\n");
 }
 
 TEST_F(command_line, support_log_is_written_into_the_folder) {
     const auto result = run_cli(
         {"run", "--software", "gosystem", "--folder", folder.path().string(), "--support-log"},
         elsewhere.path());
-    EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+    EXPECT_EQ(result.exit_status, 1) << result.standard_error;
     const std::string log = testing::read_file(folder.path() / "organizer.log");
     EXPECT_NE(log.find("root - INFO - Logging Started Sorvanta v.2024.0.7\n"), std::string::npos)
         << log;
@@ -119,6 +175,53 @@ TEST_F(command_line, bad_options_are_usage_errors) {
     }
 }
 
+TEST_F(command_line, an_unknown_command_is_named) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"frobnicate"},
+          std::vector<std::string>{"frobnicate", "--software", "drake"}}) {
+        const auto result = run_cli(arguments, elsewhere.path());
+        EXPECT_EQ(result.exit_status, 2);
+        EXPECT_TRUE(result.standard_error.starts_with(
+            "sorvanta-cli: unknown command 'frobnicate'\nUsage: sorvanta-cli COMMAND [OPTIONS]\n"))
+            << result.standard_error;
+    }
+}
+
+class unwritable_report : public command_line {
+protected:
+    // A run whose report would go where it cannot be written stops before
+    // it reads the folder's organizer (which is no PDF, so a read would fail).
+    void expect_usage_error_before_reading(const std::string& report) {
+        SCOPED_TRACE(report);
+        folder.write_file("a.pdf", "Client notes, not a PDF.\n");
+        const auto result = run_cli(
+            {"run", "--software", "cch-axcess", "--folder", folder.location(), "--report", report},
+            elsewhere.path());
+        EXPECT_EQ(result.exit_status, 2);
+        EXPECT_EQ(result.standard_output, "");
+        EXPECT_NE(result.standard_error.find("sorvanta-cli: --report: \"" + report +
+                                             "\" cannot be written: its folder "),
+                  std::string::npos)
+            << result.standard_error;
+        EXPECT_EQ(result.standard_error.find("Processing"), std::string::npos);
+    }
+};
+
+TEST_F(unwritable_report, in_a_missing_folder_is_a_usage_error_before_any_reading) {
+    expect_usage_error_before_reading((elsewhere.path() / "missing" / "report.csv").string());
+    expect_usage_error_before_reading("missing/report.json");
+}
+
+TEST_F(unwritable_report, in_a_read_only_folder_is_a_usage_error_before_any_reading) {
+    const std::filesystem::path read_only = elsewhere.path() / "read-only";
+    std::filesystem::create_directory(read_only);
+    const testing::refused_file refused(read_only);
+    if (!refused.available()) {
+        GTEST_SKIP() << "this file system cannot make a folder refuse writing";
+    }
+    expect_usage_error_before_reading((read_only / "report.csv").string());
+}
+
 TEST_F(command_line, an_item_that_is_not_in_the_checklist_is_refused_with_the_valid_ones) {
     const auto checklist = checklist_for_software(tax_software_option::cch_axcess);
     ASSERT_TRUE(checklist.has_value());
@@ -152,6 +255,40 @@ TEST_F(command_line, help_documents_the_quiet_default_log_level) {
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_NE(result.standard_output.find("Default warning"), std::string::npos)
         << result.standard_output;
+}
+
+TEST_F(command_line, help_lists_the_exit_statuses_and_an_example) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"run", "--help"}}) {
+        SCOPED_TRACE(arguments.front());
+        const auto result = run_cli(arguments, elsewhere.path());
+        EXPECT_EQ(result.exit_status, 0);
+        for (const char* part :
+             {"Exit status:\n  0  the list was written", "\n  1  no list was written",
+              "\n  2  usage error", "Example:\n  sorvanta-cli run --software "}) {
+            EXPECT_NE(result.standard_output.find(part), std::string::npos)
+                << part << "\n"
+                << result.standard_output;
+        }
+    }
+}
+
+TEST_F(command_line, make_sample_organizers_help_prints_its_usage_and_makes_nothing) {
+    for (const char* help : {"--help", "-h"}) {
+        SCOPED_TRACE(help);
+        const auto result = testing::run_program(program_directory() / "make_sample_organizers",
+                                                 {help}, elsewhere.path());
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_TRUE(
+            result.standard_output.starts_with("usage: make_sample_organizers OUTPUT_FOLDER\n"))
+            << result.standard_output;
+        EXPECT_EQ(entry_count(elsewhere.path()), 0u);
+    }
+    const auto unknown = testing::run_program(program_directory() / "make_sample_organizers",
+                                              {"--colour"}, elsewhere.path());
+    EXPECT_EQ(unknown.exit_status, 2);
+    EXPECT_TRUE(unknown.standard_error.starts_with("usage: make_sample_organizers"));
+    EXPECT_EQ(entry_count(elsewhere.path()), 0u);
 }
 
 TEST_F(command_line, items_prints_the_checklist_of_the_software) {

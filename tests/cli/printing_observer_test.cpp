@@ -59,6 +59,18 @@ TEST(printing_observer, the_outcome_goes_to_standard_output_and_progress_to_stan
     }
 }
 
+TEST(printing_observer, a_failure_that_ends_the_run_is_the_last_line_of_the_result_alone) {
+    testing::captured_log log(logging::level::warning);
+    std::ostringstream result;
+    std::ostringstream progress;
+    printing_observer observer(progress_form::lines, result, progress);
+    observer.update_current_message("Processing 1 of 1: a.pdf", tone::normal);
+    observer.show_run_failure("/f/a.pdf: not an organizer");
+    EXPECT_EQ(result.str(), "Error: /f/a.pdf: not an organizer\n");
+    EXPECT_EQ(progress.str(), "Processing 1 of 1: a.pdf\n");
+    EXPECT_EQ(observer.last_tone(), tone::error);
+}
+
 TEST(printing_observer, keeps_the_run_report) {
     testing::captured_log log(logging::level::warning);
     std::ostringstream result;

@@ -68,6 +68,19 @@ TEST_F(log_setup, console_gets_every_record_in_short_then_long_form) {
         << lines[3];
 }
 
+// The command line's console: every record once, in the short form.
+TEST_F(log_setup, short_only_console_gets_every_record_once) {
+    testing::captured_standard_error console;
+    configure_console_logging(logging::level::info, console_forms::short_only);
+    logging::root().debug("below the level");
+    logging::root().info("Processing Organizers for Drake");
+    logging::logger("resources.cch_organizer").warning("No year");
+
+    EXPECT_EQ(lines_of(console.text()),
+              (std::vector<std::string>{"root - INFO - Processing Organizers for Drake",
+                                        "resources.cch_organizer - WARNING - No year"}));
+}
+
 TEST_F(log_setup, support_log_starts_with_version_year_and_timestamp) {
     const std::pair<logging::level, bool> cases[] = {{logging::level::debug, true},
                                                      {logging::level::info, false}};

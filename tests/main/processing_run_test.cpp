@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fake_organizers.hpp"
@@ -302,30 +303,55 @@ TEST_F(processing_run, one_line_per_organizer_keeps_organizers_without_documents
     EXPECT_EQ(records[0].back(), "length");
 }
 
-TEST_F(processing_run, folder_without_pdfs_gives_the_no_data_message) {
+TEST_F(processing_run, folder_without_pdfs_is_named_instead_of_asking_about_the_software) {
     testing::captured_log log(logging::level::info);
     folder.write_file("notes.txt", "not an organizer");
+    const std::string shown_folder = folder.path().generic_string();
+    ASSERT_FALSE(shown_folder.ends_with("/"));
     for (const auto& software : read_softwares) {
         SCOPED_TRACE(software);
         observer.events.clear();
         run_organizer_processing<fake_readers>(options_for(software), observer);
-        std::vector<std::string> expected = {no_data, "closing", "controls enabled"};
-        if (software == tax_software_option::ultratax) {
-            expected = {no_data, "controls enabled"};
-        }
-        EXPECT_EQ(observer.events, expected);
+        EXPECT_EQ(observer.events,
+                  (std::vector<std::string>{"error: No PDF files found in " + shown_folder,
+                                            "controls enabled"}));
         EXPECT_TRUE(log.has_line("root - INFO - Processing Organizers for " + software));
     }
     EXPECT_TRUE(script().calls.empty());
+    EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{"notes.txt"});
 }
 
-TEST_F(processing_run, gosystem_reads_nothing_and_shows_nothing) {
+TEST(no_pdf_files_message, names_the_folder_as_the_user_chose_it) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/srv/org/", "No PDF files found in /srv/org"},
+        {"/", "No PDF files found in /"},
+        {"C:/", "No PDF files found in C:/"},
+        {"C:/Clients/2024/", "No PDF files found in C:/Clients/2024"},
+    };
+    for (const auto& [organizer_location, message] : cases) {
+        EXPECT_EQ(no_pdf_files_message(organizer_location), message);
+    }
+}
+
+TEST_F(processing_run, gosystem_reads_nothing_and_says_that_nothing_was_written) {
     testing::captured_log log(logging::level::info);
     write_pdfs({"a.pdf"});
     run_organizer_processing<fake_readers>(options_for(tax_software_option::gosystem), observer);
-    EXPECT_EQ(observer.events, std::vector<std::string>{"controls enabled"});
+    EXPECT_EQ(observer.events,
+              (std::vector<std::string>{
+                  "error: GoSystem Tax RS organizers are not read yet: nothing was written.",
+                  "controls enabled"}));
     EXPECT_TRUE(script().calls.empty());
     EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{"a.pdf"});
+}
+
+TEST_F(processing_run, a_software_that_is_no_choice_is_a_failure_even_without_pdfs) {
+    testing::captured_log log(logging::level::info);
+    testing::captured_standard_error standard_error;
+    run_organizer_processing<fake_readers>(options_for("QuickBooks"), observer);
+    EXPECT_EQ(observer.events,
+              (std::vector<std::string>{"error: Error: \"QuickBooks\" is not a tax software choice",
+                                        "controls enabled"}));
 }
 
 TEST_F(processing_run, a_reader_failure_ends_the_run_without_output) {

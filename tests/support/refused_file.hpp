@@ -1,7 +1,8 @@
 // A file that the system refuses to open for writing, as Windows refuses a
-// workbook that Excel holds open: read-only for a user, immutable for root
-// (whom permissions do not stop). available() is false where the file
-// system has no immutable flag, so that the test can skip.
+// workbook that Excel holds open, or a folder that takes no new files:
+// read-only for a user, immutable for root (whom permissions do not stop).
+// available() is false where the file system has no immutable flag, so that
+// the test can skip.
 #pragma once
 
 #include <fcntl.h>

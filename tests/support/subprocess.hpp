@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -88,10 +89,26 @@ private:
 
 enum class standard_error_kind { file, terminal };
 
+// The environment of this process without the named variables, as
+// NAME=value entries for run_program.
+inline std::vector<std::string> environment_without(const std::vector<std::string>& names) {
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('='));
+        if (std::find(names.begin(), names.end(), name) == names.end()) {
+            entries.push_back(text);
+        }
+    }
+    return entries;
+}
+
+// environment: the child's NAME=value entries; this process's when absent.
 inline program_result run_program(const std::filesystem::path& program,
                                   const std::vector<std::string>& arguments,
                                   const std::filesystem::path& working_directory,
-                                  standard_error_kind error_kind = standard_error_kind::file) {
+                                  standard_error_kind error_kind = standard_error_kind::file,
+                                  std::optional<std::vector<std::string>> environment = {}) {
     temporary_directory outputs;
     const std::string output_file = (outputs.path() / "stdout").string();
     const std::string error_file = (outputs.path() / "stderr").string();
@@ -119,14 +136,21 @@ inline program_result run_program(const std::filesystem::path& program,
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
+    std::vector<char*> child_environment;
+    if (environment) {
+        for (auto& entry : *environment) {
+            child_environment.push_back(entry.data());
+        }
+        child_environment.push_back(nullptr);
+    }
 
     // posix_spawn has no portable way to set the child's directory; the
     // parent's is switched around the spawn and put back at once.
     const auto previous_directory = std::filesystem::current_path();
     std::filesystem::current_path(working_directory);
     pid_t child = 0;
-    const int spawn_error =
-        posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawn_error = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(),
+                                        environment ? child_environment.data() : environ);
     std::filesystem::current_path(previous_directory);
     posix_spawn_file_actions_destroy(&actions);
     if (spawn_error != 0) {

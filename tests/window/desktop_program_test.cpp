@@ -1,6 +1,10 @@
 // The desktop program started as users start it, in a process of its own.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "organizer_foundations/program_location.hpp"
 #include "support/subprocess.hpp"
 #include "support/temporary_directory.hpp"
@@ -10,9 +14,11 @@ namespace {
 
 testing::program_result run_desktop(const std::vector<std::string>& arguments,
                                     const std::filesystem::path& program = program_directory() /
-                                                                           "sorvanta") {
+                                                                           "sorvanta",
+                                    std::optional<std::vector<std::string>> environment = {}) {
     testing::temporary_directory working_directory;
-    return testing::run_program(program, arguments, working_directory.path());
+    return testing::run_program(program, arguments, working_directory.path(),
+                                testing::standard_error_kind::file, std::move(environment));
 }
 
 TEST(desktop_program, help_prints_usage_and_description) {
@@ -42,6 +48,36 @@ TEST(desktop_program, a_missing_image_stops_start_up_naming_the_file) {
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_NE(result.standard_error.find("VTO-windows-icon-16x16.ico"), std::string::npos)
         << result.standard_error;
+}
+
+TEST(desktop_program, without_a_display_says_so_in_one_line_and_ends_with_1) {
+    const std::vector<std::string> display_variables = {"DISPLAY", "WAYLAND_DISPLAY",
+                                                        "QT_QPA_PLATFORM"};
+    struct platform_case {
+        std::vector<std::string> added;  // NAME=value
+    };
+    const platform_case cases[] = {
+        {{}},
+        {{"QT_QPA_PLATFORM=xcb"}},
+        {{"QT_QPA_PLATFORM=wayland;xcb"}},
+        {{"DISPLAY="}},
+    };
+    for (const auto& [added] : cases) {
+        SCOPED_TRACE(added.empty() ? "(nothing set)" : added.front());
+        std::vector<std::string> environment = testing::environment_without(display_variables);
+        environment.insert(environment.end(), added.begin(), added.end());
+        const auto result = run_desktop({}, program_directory() / "sorvanta", environment);
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_EQ(result.standard_error,
+                  "sorvanta: no display to open the window on (neither DISPLAY nor "
+                  "WAYLAND_DISPLAY is set); sorvanta-cli runs without one\n");
+        EXPECT_EQ(result.standard_output, "");
+    }
+    // Help needs no display.
+    const auto help = run_desktop({"--help"}, program_directory() / "sorvanta",
+                                  testing::environment_without(display_variables));
+    EXPECT_EQ(help.exit_status, 0);
+    EXPECT_NE(help.standard_output.find("usage: sorvanta"), std::string::npos);
 }
 
 }  // namespace

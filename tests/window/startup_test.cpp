@@ -40,5 +40,27 @@ TEST(startup_arguments, parse_like_the_documented_command_line) {
     }
 }
 
+TEST(startup_display, is_missing_only_where_qt_would_need_one_and_finds_none) {
+    struct display_case {
+        std::string qt_platform;
+        bool display_set;
+        bool wayland_display_set;
+        bool missing;
+    };
+    const display_case cases[] = {
+        {"", false, false, true},           {"xcb", false, false, true},
+        {"wayland", false, false, true},    {"wayland;xcb", false, false, true},
+        {"xcb:nograb", false, false, true}, {"", true, false, false},
+        {"xcb", true, false, false},        {"", false, true, false},
+        {"offscreen", false, false, false}, {"minimal", false, false, false},
+        {"eglfs", false, false, false},     {"wayland;offscreen", false, false, false},
+    };
+    for (const auto& [qt_platform, display_set, wayland_display_set, missing] : cases) {
+        SCOPED_TRACE(qt_platform + (display_set ? " DISPLAY" : "") +
+                     (wayland_display_set ? " WAYLAND_DISPLAY" : ""));
+        EXPECT_EQ(display_is_missing(qt_platform, display_set, wayland_display_set), missing);
+    }
+}
+
 }  // namespace
 }  // namespace sorvanta

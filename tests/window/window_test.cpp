@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -7,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTest>
 #include <QWheelEvent>
 #include <deque>
@@ -14,10 +16,16 @@
 #include <thread>
 
 #include "checklist.hpp"
+#include "organizer_foundations/mapping_file.hpp"
+#include "organizer_foundations/program_location.hpp"
+#include "processing_loops.hpp"
 #include "support/captured_log.hpp"
+#include "support/csv_file.hpp"
 #include "support/temporary_directory.hpp"
+#include "ultratax_samples.hpp"
 #include "window/app.hpp"
 #include "window/app_organizers.hpp"
+#include "window/remembered_choices.hpp"
 #include "window/window_observer.hpp"
 #include "window/window_texts.hpp"
 #include "window/window_widgets.hpp"
@@ -53,6 +61,26 @@ private:
     std::vector<QString>* start_folders_;
 };
 
+// Every test's window opens as at the first start of the program.
+struct forgotten_choices {
+    forgotten_choices() { QSettings(settings_organization, settings_application).clear(); }
+};
+
+// Chooses an option as a user does with the mouse: opens the list and
+// clicks the option in it.
+void choose_option(QComboBox* combo, const QString& option) {
+    const int row = combo->findText(option);
+    ASSERT_GE(row, 0) << option.toStdString();
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    const QPoint item = list->visualRect(list->model()->index(row, 0)).center();
+    QTest::mouseMove(list->viewport(), item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item);
+    ASSERT_EQ(combo->currentText(), option);
+    ASSERT_FALSE(list->window()->isVisible());
+}
+
 class window_test : public ::testing::Test {
 protected:
     window_test()
@@ -73,7 +101,7 @@ protected:
         QTest::mouseClick(organizers().button_attached_extra_sheets, Qt::LeftButton);
     }
     void choose_software(const char* option) {
-        organizers().combo_tax_software->setCurrentText(QString::fromUtf8(option));
+        choose_option(organizers().combo_tax_software, QString::fromUtf8(option));
     }
     std::vector<std::string> shown_items() {
         std::vector<std::string> items;
@@ -96,6 +124,7 @@ protected:
     }
 
     std::filesystem::path start_directory_;
+    forgotten_choices forgotten_choices_;
     std::deque<QString> folder_answers_;
     std::deque<QString> workbook_answers_;
     std::vector<QString> start_folders_;
@@ -121,6 +150,37 @@ TEST_F(window_test, opens_with_its_title_size_and_initial_states) {
     EXPECT_EQ(organizers().debug_version, nullptr);
 }
 
+// The texts as a user reads them: the file really written, the layout as
+// the combo box names it, and no slips.
+TEST_F(window_test, the_help_texts_name_what_the_window_offers) {
+    struct wording {
+        QLabel* label;
+        std::string shown;
+    };
+    const wording wordings[] = {
+        {organizers().welcome, "in the same folder, called Document Request List.xlsx\n"},
+        {organizers().output_options, window_texts::indent + "One line per entry will create"},
+        {organizers().output_options, "to make Word mail merge recognize the high character"},
+        {organizers().document_file_name_override_label,
+         "All generated files start with \"Document Request List\"."},
+        {organizers().document_file_name_override_label,
+         "Illegal characters will be replaced with an underscore: <>:\"/\\|?*."},
+    };
+    for (const auto& [label, shown] : wordings) {
+        SCOPED_TRACE(shown);
+        EXPECT_NE(label->text().toStdString().find(shown), std::string::npos)
+            << label->text().toStdString();
+    }
+    EXPECT_NE(organizers().combo_output_format->findText(QStringLiteral("One line per entry")), -1);
+    for (QLabel* label : {organizers().welcome, organizers().output_options,
+                          organizers().document_file_name_override_label}) {
+        for (const char* slip :
+             {"the the", "replaces", "default start", "Document_List", "One line per document"}) {
+            EXPECT_FALSE(label->text().contains(QLatin1String(slip))) << slip;
+        }
+    }
+}
+
 TEST_F(window_test, folder_choice_counts_pdfs_and_builds_the_ticked_checklist) {
     testing::temporary_directory folder;
     for (const char* name : {"a.pdf", "B.PDF", "c.Pdf", "notes.txt"}) {
@@ -133,9 +193,9 @@ TEST_F(window_test, folder_choice_counts_pdfs_and_builds_the_ticked_checklist) {
     EXPECT_EQ(shown_items(), checklist_of("CCH Axcess Tax"));
     EXPECT_EQ(std::filesystem::current_path(), folder.path());
 
-    // A cancelled choice disables the run again; the folder and label stay.
+    // A cancelled choice keeps the folder, its text and the enabled run.
     choose_folder(QString());
-    EXPECT_FALSE(organizers().button_process_organizers->isEnabled());
+    EXPECT_TRUE(organizers().button_process_organizers->isEnabled());
     EXPECT_EQ(organizers().organizer_location(), folder.location());
     EXPECT_EQ(organizers().label_organizer_location->text().toStdString(),
               "Found 3 PDFs at " + folder.location());
@@ -156,14 +216,52 @@ TEST_F(window_test, gosystem_refresh_shows_the_previous_items_again) {
     EXPECT_EQ(shown_items(), checklist_of("Drake"));
 }
 
-TEST_F(window_test, switching_software_without_refreshing_keeps_the_items) {
-    choose_software("Drake");
-    QTest::mouseClick(organizers().button_generate_checkbox_list, Qt::LeftButton);
+TEST_F(window_test, changing_the_software_shows_its_own_items_all_ticked) {
+    testing::temporary_directory folder;
+    choose_folder(QString::fromStdString(folder.path().string()));
+    for (const char* software :
+         {"Drake", "Lacerte", "CCH ProSystem fx Tax", "Ultratax", "CCH Axcess Tax"}) {
+        SCOPED_TRACE(software);
+        organizers().checkboxes().front()->setChecked(false);
+        choose_software(software);
+        EXPECT_EQ(shown_items(), checklist_of(software));
+        const auto options = organizers().take_run_options();
+        EXPECT_EQ(options.tax_software, software);
+        EXPECT_EQ(options.select_pages_from_checkbox_list, checklist_of(software));
+    }
+}
+
+// The documents of UltraTax's optional request items in the sample
+// organizers; Lacerte's items select none of their pages.
+const std::vector<std::string> optional_ultratax_documents = {
+    "1099CONS: Charles Schwab - 3310",      "Deductions: Mayo Clinic",
+    "Dependent Care: Little Steps Daycare", "1099Q: Bright Start College Savings",
+    "1099CONS: Edward Jones - 881",         "1098-T: Lincoln Land Community College",
+};
+
+TEST_F(window_test, a_run_after_changing_the_software_reads_the_new_software_items) {
+    testing::temporary_directory folder;
+    samples::write_ultratax_samples(
+        load_mapping_file_at(program_directory() / "mappings" / "ultratax.json"),
+        samples::ultratax_samples(), folder.path());
+    choose_folder(QString::fromStdString(folder.path().string()));
     choose_software("Lacerte");
-    EXPECT_EQ(shown_items(), checklist_of("Drake"));
-    const auto options = organizers().take_run_options();
-    EXPECT_EQ(options.tax_software, "Lacerte");
-    EXPECT_EQ(options.select_pages_from_checkbox_list, checklist_of("Drake"));
+    choose_software("Ultratax");
+    choose_option(organizers().combo_output_file_type, QStringLiteral("csv"));
+    QTest::mouseClick(organizers().checkbox_timestamp, Qt::LeftButton);
+    QTest::mouseClick(organizers().button_process_organizers, Qt::LeftButton);
+    ASSERT_TRUE(wait_for_run_end());
+
+    const auto records = testing::read_csv(folder.path() / "Document Request List.csv");
+    ASSERT_FALSE(records.empty()) << organizers().current_organizer->text().toStdString();
+    std::vector<std::string> documents;
+    for (const auto& record : records) {
+        documents.push_back(record.back());
+    }
+    for (const auto& optional_document : optional_ultratax_documents) {
+        EXPECT_NE(std::find(documents.begin(), documents.end(), optional_document), documents.end())
+            << optional_document;
+    }
 }
 
 TEST_F(window_test, ticked_items_and_controls_fill_the_run_options) {
@@ -191,7 +289,12 @@ TEST_F(window_test, ticked_items_and_controls_fill_the_run_options) {
     EXPECT_EQ(options.extra_sheets, "");
 }
 
-TEST_F(window_test, a_cancelled_workbook_choice_keeps_the_label_but_clears_the_choice) {
+TEST_F(window_test, a_cancelled_workbook_choice_keeps_the_workbook_and_its_text) {
+    EXPECT_FALSE(organizers().button_clear_extra_sheets->isEnabled());
+    choose_workbook(QString());
+    EXPECT_EQ(organizers().label_extra_sheets_location->text(), QStringLiteral("No file selected"));
+    EXPECT_EQ(organizers().take_run_options().extra_sheets, "");
+
     choose_workbook(QStringLiteral("/data/extra.xlsx"));
     EXPECT_EQ(organizers().label_extra_sheets_location->text(),
               QStringLiteral("Selected /data/extra.xlsx"));
@@ -199,8 +302,15 @@ TEST_F(window_test, a_cancelled_workbook_choice_keeps_the_label_but_clears_the_c
     choose_workbook(QString());
     EXPECT_EQ(organizers().label_extra_sheets_location->text(),
               QStringLiteral("Selected /data/extra.xlsx"));
-    EXPECT_EQ(organizers().extra_sheets(), "");
+    EXPECT_EQ(organizers().extra_sheets(), "/data/extra.xlsx");
+    EXPECT_EQ(organizers().take_run_options().extra_sheets, "/data/extra.xlsx");
+
+    // The workbook is given up on purpose only.
+    ASSERT_TRUE(organizers().button_clear_extra_sheets->isEnabled());
+    QTest::mouseClick(organizers().button_clear_extra_sheets, Qt::LeftButton);
+    EXPECT_EQ(organizers().label_extra_sheets_location->text(), QStringLiteral("No file selected"));
     EXPECT_EQ(organizers().take_run_options().extra_sheets, "");
+    EXPECT_FALSE(organizers().button_clear_extra_sheets->isEnabled());
 }
 
 TEST_F(window_test, a_run_disables_the_controls_and_shows_its_outcome) {
@@ -212,23 +322,92 @@ TEST_F(window_test, a_run_disables_the_controls_and_shows_its_outcome) {
     ASSERT_TRUE(wait_for_run_end());
     EXPECT_TRUE(organizers().button_process_organizers->isEnabled());
     EXPECT_TRUE(organizers().button_path_to_organizers->isEnabled());
-    EXPECT_EQ(
-        organizers().current_organizer->text(),
-        QStringLiteral("No data found in the organizers. Did you select the correct Tax Software"));
+    // The folder is named as chosen; the tax software is not in question.
+    EXPECT_EQ(organizers().current_organizer->text().toStdString(),
+              "No PDF files found in " + folder.path().string());
     EXPECT_EQ(organizers().current_tone(), tone::error);
     EXPECT_TRUE(organizers().current_organizer->styleSheet().contains(QStringLiteral("#FF4436")));
-    EXPECT_EQ(organizers().closing_message->text().toStdString(), window_texts::closing);
 }
 
-TEST_F(window_test, a_gosystem_run_changes_nothing_but_the_controls) {
+TEST_F(window_test, a_gosystem_run_says_that_nothing_was_written) {
     testing::temporary_directory folder;
+    folder.write_file("a.pdf", "%PDF-1.7\n");
     choose_folder(QString::fromStdString(folder.path().string()));
     choose_software("GoSystem Tax RS (In Development)");
     QTest::mouseClick(organizers().button_process_organizers, Qt::LeftButton);
     ASSERT_TRUE(wait_for_run_end());
     EXPECT_TRUE(organizers().button_process_organizers->isEnabled());
-    EXPECT_TRUE(organizers().current_organizer->text().isEmpty());
+    EXPECT_EQ(organizers().current_organizer->text(),
+              QStringLiteral("GoSystem Tax RS organizers are not read yet: nothing was written."));
+    EXPECT_EQ(organizers().current_tone(), tone::error);
     EXPECT_TRUE(organizers().closing_message->text().isEmpty());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST_F(window_test, a_new_folder_clears_the_last_run_message) {
+    testing::temporary_directory first;
+    testing::temporary_directory second;
+    choose_folder(QString::fromStdString(first.path().string()));
+    // What the end of a run shows, through its observer.
+    organizers().show_current_message("Data exported to " + first.location(), tone::strong);
+    organizers().show_closing_message();
+
+    choose_folder(QString());  // cancelled: the message still belongs to the folder
+    EXPECT_FALSE(organizers().current_organizer->text().isEmpty());
+    EXPECT_FALSE(organizers().closing_message->text().isEmpty());
+
+    choose_folder(QString::fromStdString(second.path().string()));
+    EXPECT_TRUE(organizers().current_organizer->text().isEmpty());
+    EXPECT_EQ(organizers().current_tone(), tone::normal);
+    EXPECT_TRUE(
+        organizers().current_organizer->styleSheet().contains(QStringLiteral("transparent")));
+    EXPECT_TRUE(organizers().closing_message->text().isEmpty());
+}
+
+TEST_F(window_test, select_all_and_select_none_tick_the_whole_checklist) {
+    testing::temporary_directory folder;
+    choose_folder(QString::fromStdString(folder.path().string()));
+    const auto boxes = organizers().checkboxes();
+    ASSERT_GT(boxes.size(), 2u);
+    QTest::mouseClick(organizers().button_select_no_items, Qt::LeftButton);
+    for (QCheckBox* box : boxes) {
+        EXPECT_FALSE(box->isChecked()) << box->text().toStdString();
+    }
+    EXPECT_TRUE(organizers().take_run_options().select_pages_from_checkbox_list.empty());
+
+    QTest::mouseClick(boxes[1], Qt::LeftButton);
+    QTest::mouseClick(organizers().button_select_all_items, Qt::LeftButton);
+    EXPECT_EQ(shown_items(), checklist_of("CCH Axcess Tax"));
+    EXPECT_EQ(organizers().take_run_options().select_pages_from_checkbox_list,
+              checklist_of("CCH Axcess Tax"));
+}
+
+TEST_F(window_test, the_next_window_opens_with_the_software_layout_and_file_type_chosen_last) {
+    choose_software("Drake");
+    choose_option(organizers().combo_output_format, QStringLiteral("One line per organizer"));
+    choose_option(organizers().combo_output_file_type, QStringLiteral("csv"));
+
+    App later("2024", 0);
+    const app_organizers& reopened = *later.organizers();
+    EXPECT_EQ(reopened.combo_tax_software->currentText(), QStringLiteral("Drake"));
+    EXPECT_EQ(reopened.combo_output_format->currentText(),
+              QStringLiteral("One line per organizer"));
+    EXPECT_EQ(reopened.combo_output_file_type->currentText(), QStringLiteral("csv"));
+    // As at every start, the checklist waits for a folder.
+    EXPECT_TRUE(reopened.checkboxes().empty());
+    const auto options = reopened.take_run_options();
+    EXPECT_EQ(options.tax_software, "Drake");
+    EXPECT_EQ(options.output_format, "One line per organizer");
+    EXPECT_EQ(options.file_type, "csv");
+}
+
+TEST_F(window_test, a_remembered_option_that_is_no_longer_offered_is_not_shown) {
+    remember_option(QStringLiteral("tax_software"), QStringLiteral("QuickBooks"));
+    App later("2024", 0);
+    EXPECT_EQ(later.organizers()->combo_tax_software->currentText(),
+              QStringLiteral("CCH Axcess Tax"));
 }
 
 TEST_F(window_test, observer_calls_from_another_thread_arrive_in_order) {
@@ -315,6 +494,43 @@ TEST_F(window_test, path_labels_show_the_whole_path_wrapped_at_700_pixels) {
     expect_whole_text_drawn(short_label);
 }
 
+TEST_F(window_test, a_narrow_window_scrolls_sideways_and_wraps_paths_where_it_ends) {
+    window_.resize(450, 600);
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    testing::temporary_directory base;
+    const std::filesystem::path folder = deep_folder(base.path());
+    choose_folder(QString::fromStdString(folder.string()));
+    QTest::qWait(50);  // lets the layout settle
+
+    QScrollBar* sideways = organizers().horizontalScrollBar();
+    EXPECT_TRUE(sideways->isVisible());
+    EXPECT_GT(sideways->maximum(), 0);
+    // The logo's right edge, beyond the window, is reached by scrolling.
+    QWidget* content = organizers().widget();
+    const auto logo_right_edge = [this] {
+        return organizers().logo->mapTo(organizers().viewport(), QPoint(600, 0)).x();
+    };
+    sideways->setValue(0);
+    EXPECT_GT(logo_right_edge(), organizers().viewport()->width());
+    sideways->setValue(sideways->maximum());
+    EXPECT_LE(logo_right_edge(), organizers().viewport()->width());
+
+    wrapping_label& label = *organizers().label_organizer_location;
+    EXPECT_LE(label.width(), content->width() - 40);
+    EXPECT_GT(label.lines_for_width(label.width()).size(), 1);
+    expect_whole_text_drawn(label);
+
+    // Widened again, the sideways bar goes and the path keeps within the
+    // visible width.
+    window_.resize(720, 600);
+    QTest::qWait(50);
+    EXPECT_FALSE(sideways->isVisible());
+    EXPECT_LE(label.mapTo(organizers().viewport(), QPoint(label.width(), 0)).x(),
+              organizers().viewport()->width() - 20);
+    expect_whole_text_drawn(label);
+}
+
 // A real turn of the wheel goes to the widget under the pointer and, while
 // ignored, on to its parents; an event sent by hand stops at the first, so
 // the hand-sent one is passed on here the same way.
@@ -330,22 +546,25 @@ void turn_wheel_down_over(QWidget* widget) {
     }
 }
 
-TEST_F(window_test, the_mouse_wheel_scrolls_the_page_unless_a_combo_box_has_focus) {
+TEST_F(window_test, the_mouse_wheel_over_a_closed_combo_box_scrolls_the_page) {
     window_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
-    QComboBox* combo = organizers().combo_tax_software;
     QScrollBar* page = organizers().verticalScrollBar();
     ASSERT_GT(page->maximum(), 0);
-    organizers().button_cancel->setFocus();
-    turn_wheel_down_over(combo);
-    EXPECT_EQ(combo->currentIndex(), 0);
-    EXPECT_FALSE(combo->hasFocus());
-    EXPECT_GT(page->value(), 0);
-
-    combo->setFocus();
-    ASSERT_TRUE(combo->hasFocus());
-    turn_wheel_down_over(combo);
-    EXPECT_EQ(combo->currentIndex(), 1);
+    for (QComboBox* combo : {organizers().combo_tax_software, organizers().combo_output_format,
+                             organizers().combo_output_file_type}) {
+        // Focused as after a choice, and not focused.
+        for (const bool focused : {true, false}) {
+            SCOPED_TRACE(combo->currentText().toStdString() + (focused ? " focused" : ""));
+            (focused ? static_cast<QWidget*>(combo) : organizers().button_cancel)->setFocus();
+            ASSERT_EQ(combo->hasFocus(), focused);
+            page->setValue(0);
+            turn_wheel_down_over(combo);
+            EXPECT_EQ(combo->currentIndex(), 0);
+            EXPECT_GT(page->value(), 0);
+            EXPECT_EQ(combo->hasFocus(), focused);
+        }
+    }
 }
 
 TEST_F(window_test, the_folder_chooser_opens_at_the_folder_chosen_last) {

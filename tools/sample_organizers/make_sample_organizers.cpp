@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <string>
 
 #include "cch_samples.hpp"
 #include "drake_samples.hpp"
@@ -15,9 +16,24 @@
 #include "organizer_foundations/text_utilities.hpp"
 #include "ultratax_samples.hpp"
 
+namespace {
+
+constexpr const char* usage =
+    "usage: make_sample_organizers OUTPUT_FOLDER\n"
+    "Writes sample organizers of every tax software into OUTPUT_FOLDER/cch-axcess,\n"
+    "cch-prosystem, drake, lacerte and ultratax.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: make_sample_organizers OUTPUT_FOLDER\n";
+    const std::string argument = argc == 2 ? argv[1] : "";
+    if (argument == "-h" || argument == "--help") {
+        std::cout << usage;
+        return 0;
+    }
+    // An option is never taken for a folder name.
+    if (argc != 2 || argument.starts_with("-")) {
+        std::cerr << usage;
         return 2;
     }
     try {

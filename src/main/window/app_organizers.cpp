@@ -20,7 +20,7 @@
 #include "processing_run.hpp"
 #include "window/program_exit.hpp"
 #include "window/program_images.hpp"
-#include "window/remembered_folder.hpp"
+#include "window/remembered_choices.hpp"
 #include "window/window_texts.hpp"
 
 namespace sorvanta {
@@ -33,18 +33,35 @@ std::string from_qt(const QString& text) {
     return text.toStdString();
 }
 
+// A text shown with its own line breaks; a line wider than the window
+// wraps, so that only the logo makes a narrow window scroll sideways.
 QLabel* text_label(const std::string& text, QWidget* parent) {
     auto* label = new QLabel(to_qt(text), parent);
     label->setTextFormat(Qt::PlainText);  // keeps the eight-blank indents
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
     return label;
 }
 
-// Labels that show a path wrap at 700 pixels.
+// Labels that show a path wrap at 700 pixels, or where the window ends when
+// it is narrower.
 constexpr int path_wrap_width = 700;
 
+// The names under which the combo boxes' choices are remembered.
+const QString tax_software_choice = QStringLiteral("tax_software");
+const QString output_format_choice = QStringLiteral("output_format");
+const QString file_type_choice = QStringLiteral("file_type");
+
+// Shows the option chosen last time, when it is still one of the combo's.
+void show_remembered_option(QComboBox* combo, const QString& choice_name) {
+    const int index = combo->findText(remembered_option(choice_name));
+    if (index >= 0) {
+        combo->setCurrentIndex(index);
+    }
+}
+
 QComboBox* read_only_combo(const std::vector<std::string>& options, QWidget* parent) {
-    auto* combo = new focus_wheel_combo_box(parent);
+    auto* combo = new page_wheel_combo_box(parent);
     combo->setEditable(false);
     for (const auto& option : options) {
         combo->addItem(to_qt(option));
@@ -82,7 +99,8 @@ app_organizers::app_organizers(std::string year_version, long long startup_times
       choosers_(std::move(choosers)) {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A window narrower than its controls scrolls sideways too.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     create_controls();
     connect_actions();
 }
@@ -101,6 +119,16 @@ void app_organizers::add_row(QWidget* widget, int space_above, int space_below) 
     // pixels) keeps to the left edge like the texts around it.
     const bool narrower = widget->maximumWidth() < QWIDGETSIZE_MAX && widget != logo;
     row_layout->addWidget(widget, 0, narrower ? Qt::AlignLeft : Qt::Alignment());
+    column_->addWidget(row);
+}
+
+void app_organizers::add_button_row(std::initializer_list<QPushButton*> buttons, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* row_layout = new QHBoxLayout(row);
+    row_layout->setContentsMargins(20, 10, 20, 10);
+    for (QPushButton* button : buttons) {
+        row_layout->addWidget(button);
+    }
     column_->addWidget(row);
 }
 
@@ -125,6 +153,7 @@ void app_organizers::create_controls() {
     }
 
     combo_tax_software = read_only_combo(tax_software_options(), content);
+    show_remembered_option(combo_tax_software, tax_software_choice);
     add_row(combo_tax_software);
 
     button_path_to_organizers = new QPushButton(QStringLiteral("Set path to organizers"), content);
@@ -138,6 +167,7 @@ void app_organizers::create_controls() {
     add_row(output_options);
 
     combo_output_format = read_only_combo(output_format_options(), content);
+    show_remembered_option(combo_output_format, output_format_choice);
     add_row(combo_output_format);
 
     select_request_items = text_label(window_texts::select_request_items, content);
@@ -158,10 +188,15 @@ void app_organizers::create_controls() {
     filtered_list_frame->setWidget(checklist_content);
     add_row(filtered_list_frame);
 
+    button_select_all_items = new QPushButton(QStringLiteral("Select all"), content);
+    button_select_no_items = new QPushButton(QStringLiteral("Select none"), content);
+    add_button_row({button_select_all_items, button_select_no_items}, content);
+
     output_file_type = text_label(window_texts::output_file_type, content);
     add_row(output_file_type);
 
     combo_output_file_type = read_only_combo({"xlsx", "csv"}, content);
+    show_remembered_option(combo_output_file_type, file_type_choice);
     add_row(combo_output_file_type);
 
     extra_sheets_label = text_label(window_texts::extra_sheets, content);
@@ -169,7 +204,9 @@ void app_organizers::create_controls() {
 
     button_attached_extra_sheets =
         new QPushButton(QStringLiteral("Set path to extra sheets"), content);
-    add_row(button_attached_extra_sheets);
+    button_clear_extra_sheets = new QPushButton(QStringLiteral("Clear extra sheets"), content);
+    button_clear_extra_sheets->setEnabled(false);
+    add_button_row({button_attached_extra_sheets, button_clear_extra_sheets}, content);
 
     label_extra_sheets_location =
         new wrapping_label(to_qt(window_texts::no_file_selected), path_wrap_width, content);
@@ -207,7 +244,6 @@ void app_organizers::create_controls() {
     add_row(button_process_organizers);
 
     current_organizer = text_label("", content);
-    current_organizer->setWordWrap(true);
     add_row(current_organizer);
 
     button_cancel = new QPushButton(QStringLiteral("Cancel/Close App"), content);
@@ -228,6 +264,22 @@ void app_organizers::connect_actions() {
             [this] { build_checkbox_filters_pages(); });
     connect(button_attached_extra_sheets, &QPushButton::clicked, this,
             [this] { set_path_to_extra_sheets(); });
+    connect(button_clear_extra_sheets, &QPushButton::clicked, this,
+            [this] { clear_extra_sheets(); });
+    connect(button_select_all_items, &QPushButton::clicked, this,
+            [this] { tick_every_item(true); });
+    connect(button_select_no_items, &QPushButton::clicked, this,
+            [this] { tick_every_item(false); });
+    // A new software brings its own request items; the old ones would be
+    // handed to a reader they do not belong to.
+    connect(combo_tax_software, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        remember_option(tax_software_choice, text);
+        rebuild_checklist();
+    });
+    connect(combo_output_format, &QComboBox::currentTextChanged, this,
+            [](const QString& text) { remember_option(output_format_choice, text); });
+    connect(combo_output_file_type, &QComboBox::currentTextChanged, this,
+            [](const QString& text) { remember_option(file_type_choice, text); });
     connect(checkbox_debug, &QCheckBox::toggled, this, [this] { handler_configure_logger(); });
     connect(button_process_organizers, &QPushButton::clicked, this,
             [this] { start_handler_preparing_data(); });
@@ -239,9 +291,11 @@ void app_organizers::set_path_to_organizers() {
         from_qt(choosers_->choose_folder(this, remembered_organizer_folder()));
     logging::root().info("Folder selected: " + chosen);
     if (chosen.empty()) {
-        button_process_organizers->setEnabled(false);
-        return;
+        return;  // the previous folder, its text and the button stay as they were
     }
+    // The last run's outcome belongs to the previous folder.
+    show_current_message("", tone::normal);
+    closing_message->clear();
     organizer_location_ = chosen + "/";
     remember_organizer_folder(to_qt(chosen));
     try {
@@ -296,9 +350,23 @@ bool app_organizers::rebuild_checklist() {
 void app_organizers::set_path_to_extra_sheets() {
     const std::string chosen = from_qt(choosers_->choose_extra_sheets(this));
     logging::root().info("File selected: " + chosen);
+    if (chosen.empty()) {
+        return;  // the previous workbook and its text stay
+    }
     extra_sheets_ = chosen;
-    if (!chosen.empty()) {
-        label_extra_sheets_location->setText(to_qt("Selected " + chosen));
+    label_extra_sheets_location->setText(to_qt("Selected " + chosen));
+    button_clear_extra_sheets->setEnabled(true);
+}
+
+void app_organizers::clear_extra_sheets() {
+    extra_sheets_ = "";
+    label_extra_sheets_location->setText(to_qt(window_texts::no_file_selected));
+    button_clear_extra_sheets->setEnabled(false);
+}
+
+void app_organizers::tick_every_item(bool ticked) {
+    for (QCheckBox* checkbox : checkboxes_) {
+        checkbox->setChecked(ticked);
     }
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QScrollArea>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,10 @@ public:
     void set_path_to_organizers();
     void build_checkbox_filters_pages();
     void set_path_to_extra_sheets();
+    // Forgets the extra-sheets workbook: the run adds no sheets.
+    void clear_extra_sheets();
+    // Ticks or unticks every check box of the checklist.
+    void tick_every_item(bool ticked);
     void start_handler_preparing_data();
     void handler_configure_logger();
     // The ticked items' list_value texts, in checklist order.
@@ -79,10 +84,13 @@ public:
     QLabel* select_request_items = nullptr;
     QPushButton* button_generate_checkbox_list = nullptr;
     QScrollArea* filtered_list_frame = nullptr;
+    QPushButton* button_select_all_items = nullptr;
+    QPushButton* button_select_no_items = nullptr;
     QLabel* output_file_type = nullptr;
     QComboBox* combo_output_file_type = nullptr;
     QLabel* extra_sheets_label = nullptr;
     QPushButton* button_attached_extra_sheets = nullptr;
+    QPushButton* button_clear_extra_sheets = nullptr;
     wrapping_label* label_extra_sheets_location = nullptr;
     QLabel* document_file_name_override_label = nullptr;
     QLineEdit* document_file_name_override = nullptr;
@@ -107,6 +115,8 @@ private:
     bool rebuild_checklist();
     void connect_actions();
     void add_row(QWidget* widget, int space_above = 10, int space_below = 10);
+    // Buttons side by side, sharing the row's width.
+    void add_button_row(std::initializer_list<QPushButton*> buttons, QWidget* parent);
     void apply_status_background();
     bool appearance_is_dark() const;
 

@@ -1,6 +1,7 @@
 #include "window/startup.hpp"
 
 #include <QApplication>
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 
@@ -49,7 +50,30 @@ std::optional<std::string> level_option_value(const std::vector<std::string>& ar
     return std::nullopt;
 }
 
+bool platform_needs_display_server(std::string_view platform_name) {
+    return platform_name.empty() || platform_name == "xcb" || platform_name.starts_with("wayland");
+}
+
 }  // namespace
+
+bool display_is_missing(std::string_view qt_platform, bool display_set, bool wayland_display_set) {
+    if (display_set || wayland_display_set) {
+        return false;
+    }
+    // "wayland;xcb" tries each in turn; "xcb:option=value" carries options.
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = std::min(qt_platform.find(';', start), qt_platform.size());
+        const std::string_view entry = qt_platform.substr(start, end - start);
+        if (!platform_needs_display_server(entry.substr(0, entry.find(':')))) {
+            return false;
+        }
+        if (end == qt_platform.size()) {
+            return true;
+        }
+        start = end + 1;
+    }
+}
 
 startup_choice parse_startup_arguments(const std::vector<std::string>& arguments, std::ostream& out,
                                        std::ostream& err) {
@@ -99,6 +123,17 @@ int run_desktop_program(int argc, char** argv) {
                                             .count();
     configure_console_logging(*choice.level);
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // Qt would abort without a word a user can act on.
+    if (display_is_missing(qgetenv("QT_QPA_PLATFORM").toStdString(),
+                           !qEnvironmentVariableIsEmpty("DISPLAY"),
+                           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))) {
+        std::cerr << "sorvanta: no display to open the window on (neither DISPLAY nor "
+                     "WAYLAND_DISPLAY is set); sorvanta-cli runs without one"
+                  << std::endl;
+        return 1;
+    }
+#endif
     QApplication application(argc, argv);
     try {
         App window(tax_year, startup_timestamp);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "organizer_foundations/logging.hpp"
@@ -22,7 +23,14 @@ struct startup_choice {
 startup_choice parse_startup_arguments(const std::vector<std::string>& arguments, std::ostream& out,
                                        std::ostream& err);
 
+// True when the window would find no display: the Qt platform (the value of
+// QT_QPA_PLATFORM, empty when unset) names only platforms that draw on a
+// display server (xcb, wayland), or none, and neither DISPLAY nor
+// WAYLAND_DISPLAY is set. Offscreen and the other platforms need neither.
+bool display_is_missing(std::string_view qt_platform, bool display_set, bool wayland_display_set);
+
 // Start-up: command line, console logging, the window and its event loop.
+// Without a display it prints one line naming the cause and ends with 1.
 int run_desktop_program(int argc, char** argv);
 
 }  // namespace sorvanta

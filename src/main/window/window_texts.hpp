@@ -16,7 +16,9 @@ inline const std::string welcome =
     "\n"
     "Welcome to the Veltrino Sorvanta.\n"
     "This program will harvest data from PDF organizers in a specified folder.\n"
-    "It will save an Excel file with the data in the same folder call Document_List.xlsx.\n"
+    "It will save an Excel file with the data in the same folder, called Document Request "
+    "List.xlsx\n"
+    "(with a timestamp in the name unless \"Timestamp in File Name\" is unchecked).\n"
     "If you have any issues, please submit a ticket by going to our website.\n"
     "\n";
 
@@ -25,7 +27,7 @@ inline const std::string debug_version = "This is a debug version. Set level and
 inline const std::string output_options =
     "Output Options:\n"
     "\n" +
-    indent + "One line per document will create a single row. Useful for databases style view.\n" +
+    indent + "One line per entry will create a single row. Useful for databases style view.\n" +
     "\n" + indent + "One line per organizer will create a single row for each organizer. \n" +
     indent +
     "All documents will be in one cell with new lines separating each. Useful for mail merge.\n" +
@@ -34,7 +36,7 @@ inline const std::string output_options =
     "with this.\n" +
     indent +
     "The row with 255+ characters needs to be the first row to make Word mail merge recognize "
-    "the the high character count.";
+    "the high character count.";
 
 inline const std::string select_request_items = "Select which request items to include";
 
@@ -51,9 +53,9 @@ inline const std::string extra_sheets =
 
 inline const std::string file_name_override =
     "Document File Name Override:\n" + indent +
-    "All generated files default start with \"Document Request List\".\n" + indent +
+    "All generated files start with \"Document Request List\".\n" + indent +
     "Override \"Document Request List\" here.\n" + indent +
-    "Illegal characters will be replaces with an underscore: <>:\"/\\|?*.\n";
+    "Illegal characters will be replaced with an underscore: <>:\"/\\|?*.\n";
 
 inline const std::string timestamp =
     "Include Timestamp:\n" + indent +

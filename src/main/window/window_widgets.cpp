@@ -109,17 +109,15 @@ void wrapping_label::paintEvent(QPaintEvent*) {
     layout.draw(&painter, QPointF(0, 0));
 }
 
-focus_wheel_combo_box::focus_wheel_combo_box(QWidget* parent) : QComboBox(parent) {
+page_wheel_combo_box::page_wheel_combo_box(QWidget* parent) : QComboBox(parent) {
     // The wheel alone must not give it the focus.
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void focus_wheel_combo_box::wheelEvent(QWheelEvent* event) {
-    if (!hasFocus()) {
-        event->ignore();  // passed on to the page, which scrolls
-        return;
-    }
-    QComboBox::wheelEvent(event);
+void page_wheel_combo_box::wheelEvent(QWheelEvent* event) {
+    // A choice kept the focus after it was made; the user scrolling the page
+    // past it must not change it. Ignored, the event goes on to the page.
+    event->ignore();
 }
 
 }  // namespace sorvanta

@@ -1,7 +1,6 @@
 // Two widgets the window needs beyond the toolkit's own: a label that wraps
-// long paths at a fixed width and asks the layout for the height of every
-// line, and a combo box that leaves the mouse wheel to the page unless it
-// has the focus.
+// long paths at the width it gets and asks the layout for the height of
+// every line, and a combo box that leaves the mouse wheel to the page.
 #pragma once
 
 #include <QComboBox>
@@ -13,8 +12,8 @@ namespace sorvanta {
 
 // Plain text drawn at the left edge, wrapped at word boundaries and, where a
 // word (a long path) is wider than the line, anywhere inside it. It is never
-// wider than wrap_width and never wider than its text needs; its height is
-// that of all its lines at the width it gets.
+// wider than wrap_width, nor than its text needs, nor than the width the
+// layout gives it; its height is that of all its lines at that width.
 class wrapping_label : public QWidget {
     Q_OBJECT
 
@@ -45,12 +44,13 @@ private:
     int wrap_width_;
 };
 
-// A read-only choice that changes on the mouse wheel only while it has the
-// keyboard focus; otherwise the wheel scrolls the page it sits on, so a user
+// A read-only choice that never changes on the mouse wheel while it is
+// closed, focused or not: the wheel scrolls the page it sits on, so a user
 // scrolling past it does not change the tax software or the layout unseen.
-class focus_wheel_combo_box : public QComboBox {
+// The open list still scrolls with the wheel; the keys still choose.
+class page_wheel_combo_box : public QComboBox {
 public:
-    explicit focus_wheel_combo_box(QWidget* parent = nullptr);
+    explicit page_wheel_combo_box(QWidget* parent = nullptr);
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
