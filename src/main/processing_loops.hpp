@@ -28,6 +28,8 @@
 #include "organizer_folder.hpp"
 #include "organizer_foundations/document_read_ahead.hpp"
 #include "organizer_foundations/logging.hpp"
+#include "organizer_foundations/mapping_location.hpp"
+#include "organizer_foundations/text_utilities.hpp"
 #include "run_observer.hpp"
 #include "run_options.hpp"
 #include "run_report.hpp"
@@ -64,6 +66,17 @@ public:
     // record of every organizer the loops come to.
     processing_loops(const run_options& options, run_observer& observer, run_report& report)
         : options_(options), observer_(observer), report_(report) {}
+
+    // Names the mapping file that Reader reads in the log and in every
+    // record of the report, so that a practice can tell whether a run read
+    // its own file or the shipped one.
+    template <class Reader>
+    void note_mapping_file() {
+        const mapping_file_location location = mapping_file_in_use(Reader::mapping_file_name);
+        const std::string path = path_as_utf8(location.path);
+        logging::root().info("Mapping file: " + path + " (" + origin_text(location.origin) + ")");
+        report_.name_mapping_file(path);
+    }
 
     // Every loop takes the PDF names of the folder (names only). A failure
     // of a reader, the document list or the writer ends the run as an
@@ -323,13 +336,17 @@ void run_organizer_processing(const run_options& options, run_observer& observer
         const std::string& software = options.tax_software;
         if (software == tax_software_option::cch_axcess ||
             software == tax_software_option::cch_prosystem) {
+            loops.template note_mapping_file<typename Readers::cch>();
             loops.process_cch_organizers(
                 pdf_files, software == tax_software_option::cch_axcess ? "Axcess" : "Pro System");
         } else if (software == tax_software_option::drake) {
+            loops.template note_mapping_file<typename Readers::drake>();
             loops.process_drake_organizers(pdf_files);
         } else if (software == tax_software_option::lacerte) {
+            loops.template note_mapping_file<typename Readers::lacerte>();
             loops.process_lacerte_organizers(pdf_files);
         } else if (software == tax_software_option::ultratax) {
+            loops.template note_mapping_file<typename Readers::ultratax>();
             loops.process_ultratax_organizers(pdf_files);
         } else if (software != tax_software_option::gosystem) {
             report_run_failure(observer, "\"" + software + "\" is not a tax software choice");

@@ -36,6 +36,9 @@ struct organizer_record {
     std::optional<int> recognised_pages;
     std::optional<std::size_t> documents;
     std::string error;  // why it failed or was not exported
+    // The mapping file the run read, the same in every record; empty when
+    // the software reads none.
+    std::string mapping_file;
 };
 
 class run_report {
@@ -50,6 +53,9 @@ public:
     // After a run that wrote no list, or whose list could not be written:
     // every exported organizer becomes "not exported", with the reason.
     void mark_not_exported(const std::string& reason);
+
+    // Names the mapping file of the run in every record.
+    void name_mapping_file(const std::string& mapping_file);
 
 private:
     std::vector<organizer_record> records_;
