@@ -8,6 +8,7 @@
 #include "organizer_foundations/logging.hpp"
 #include "organizer_foundations/mapping_location.hpp"
 #include "organizer_foundations/text_utilities.hpp"
+#include "organizer_foundations/utf8_path.hpp"
 #include "run_options.hpp"
 
 namespace sorvanta::cli {

@@ -10,6 +10,7 @@
 #include "organizer_foundations/input_error.hpp"
 #include "organizer_foundations/mapping_location.hpp"
 #include "organizer_foundations/text_utilities.hpp"
+#include "organizer_foundations/utf8_path.hpp"
 
 namespace sorvanta {
 namespace {

@@ -4,6 +4,7 @@
 // and --copy makes the practice's copy without ever overwriting one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -34,6 +35,11 @@ std::vector<std::string> lines_of(const std::string& text) {
         start = end == std::string::npos ? text.size() : end + 1;
     }
     return lines;
+}
+
+bool has_line(const std::string& text, const std::string& line) {
+    const auto lines = lines_of(text);
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 void write_text(const std::filesystem::path& file, const std::string& text) {
@@ -147,8 +153,7 @@ TEST_F(practice_mappings, the_practice_file_is_read_instead_of_the_shipped_one) 
     }
 
     const program_result items = cli({"items", "--software", "cch-axcess"});
-    EXPECT_NE(items.standard_output.find("\nBrokerage Statements (fitted) | 5EA\n"),
-              std::string::npos)
+    EXPECT_TRUE(has_line(items.standard_output, "Brokerage Statements (fitted) | 5EA"))
         << items.standard_output;
     const program_result shown = cli({"mapping", "--software", "cch-axcess"});
     EXPECT_EQ(lines_of(shown.standard_output),
@@ -241,8 +246,7 @@ TEST_F(practice_mappings, mappings_names_another_folder_and_falls_back_to_the_sh
 
     const program_result items = cli({"items", "--software", "cch-axcess", "--mappings", "firm"});
     EXPECT_EQ(items.exit_status, 0) << items.standard_error;
-    EXPECT_NE(items.standard_output.find("\nBrokerage Statements (fitted) | 5EA\n"),
-              std::string::npos)
+    EXPECT_TRUE(has_line(items.standard_output, "Brokerage Statements (fitted) | 5EA"))
         << items.standard_output;
 
     const program_result shown = cli({"mapping", "--software", "cch-axcess", "--mappings", "firm"});
