@@ -1,11 +1,14 @@
 #include "cli_choices.hpp"
 
+#include <filesystem>
 #include <iostream>
 #include <utility>
 #include <vector>
 
 #include "organizer_foundations/logging.hpp"
+#include "organizer_foundations/mapping_location.hpp"
 #include "organizer_foundations/text_utilities.hpp"
+#include "organizer_foundations/utf8_path.hpp"
 #include "run_options.hpp"
 
 namespace sorvanta::cli {
@@ -138,6 +141,23 @@ CLI::Validator log_level_choice() {
             return "";
         },
         "");
+}
+
+void add_mappings_option(CLI::App& command, std::string& mappings_folder) {
+    command
+        .add_option("--mappings", mappings_folder,
+                    "Folder of the practice's mapping files instead of "
+                    "~/.config/sorvanta/mappings, such as a firm's shared folder; a file it "
+                    "does not have is read from the shipped ones")
+        ->type_name("DIR")
+        ->check(CLI::ExistingDirectory.description(""));
+}
+
+void choose_mappings_folder(const std::string& mappings_folder) {
+    if (!mappings_folder.empty()) {
+        choose_practice_mapping_directory(
+            std::filesystem::absolute(path_from_utf8(mappings_folder)).lexically_normal());
+    }
 }
 
 int report_parse_error(const CLI::App& app, const CLI::ParseError& error) {

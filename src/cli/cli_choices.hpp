@@ -26,6 +26,15 @@ CLI::Validator layout_choice();
 // A log level name in any letter case (see logging::parse_level).
 CLI::Validator log_level_choice();
 
+// Adds --mappings DIR to command: the folder of the practice's mapping files
+// for this process, instead of the user's own (a firm's shared folder).
+void add_mappings_option(CLI::App& command, std::string& mappings_folder);
+
+// Makes the folder given with --mappings the practice's folder, as an
+// absolute path (the run later changes the working directory); nothing
+// when none was given.
+void choose_mappings_folder(const std::string& mappings_folder);
+
 // Handles a parse error of app: help is printed on standard output with exit
 // status 0; any other error is printed on standard error with a usage line of
 // the command being parsed, and gives exit status 2. A word where the command

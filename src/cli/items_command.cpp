@@ -17,10 +17,12 @@ items_command::items_command(CLI::App& app)
                      "gosystem (or the window's option text)")
         ->required()
         ->transform(software_choice());
+    add_mappings_option(*command_, mappings_);
 }
 
 int items_command::execute() const {
     try {
+        choose_mappings_folder(mappings_);
         if (const auto items = checklist_for_software(software_)) {
             for (const auto& item : *items) {
                 std::cout << printable(item.list_value) << '\n';

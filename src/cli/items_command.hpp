@@ -1,5 +1,6 @@
 // sorvanta-cli items: the request-item checklist of a tax software, one
-// "KEY | ID" per line in checklist order, as run's --item takes them.
+// "KEY | ID" per line in checklist order, as run's --item takes them; built
+// from the mapping file a run with the same --mappings reads.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -21,6 +22,7 @@ public:
 private:
     CLI::App* command_;
     std::string software_;
+    std::string mappings_;
 };
 
 }  // namespace sorvanta::cli

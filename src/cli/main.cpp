@@ -7,6 +7,7 @@
 #include "cli_choices.hpp"
 #include "inspect_command.hpp"
 #include "items_command.hpp"
+#include "mapping_command.hpp"
 #include "run_command.hpp"
 #include "run_options.hpp"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     sorvanta::cli::run_command run(app, startup_timestamp);
     sorvanta::cli::items_command items(app);
     sorvanta::cli::inspect_command inspect(app);
+    sorvanta::cli::mapping_command mapping(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -31,6 +33,9 @@ int main(int argc, char** argv) {
     }
     if (inspect.chosen()) {
         return inspect.execute();
+    }
+    if (mapping.chosen()) {
+        return mapping.execute();
     }
     return items.execute();
 }

@@ -180,6 +180,7 @@ run_command::run_command(CLI::App& app, long long startup_timestamp)
                      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
                      ->check(request_item_text());
     items->excludes(item);
+    add_mappings_option(*command_, mappings_);
     command_->add_option("--prefix", prefix_,
                          "File name prefix instead of \"Document Request List\"; each of "
                          "<>:\"/\\|?* becomes _");
@@ -240,6 +241,7 @@ int run_command::execute() const {
     std::filesystem::path report_file;
     try {
         configure_console_logging(*logging::parse_level(log_level_), console_forms::short_only);
+        choose_mappings_folder(mappings_);
         options.organizer_location = organizer_location_of(folder_);
         if (!extra_sheets_.empty()) {
             // Before the folder becomes current, so a relative path keeps its meaning.

@@ -32,6 +32,7 @@ private:
     std::string file_type_ = "xlsx";
     std::string items_ = "all";
     std::vector<std::string> chosen_items_;
+    std::string mappings_;
     std::string prefix_;
     bool no_timestamp_ = false;
     bool suppress_labels_ = false;

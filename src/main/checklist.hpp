@@ -1,7 +1,9 @@
-// The request-item checklist of each tax software choice.
+// The request-item checklist and the mapping file of each tax software
+// choice.
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,5 +17,10 @@ namespace sorvanta {
 // Throws input_error as the checklist build does, and std::invalid_argument
 // for a text that is no tax software choice.
 std::optional<std::vector<request_item>> checklist_for_software(std::string_view tax_software);
+
+// The name of the mapping file that the reader of the choice reads
+// ("cch.json" for both CCH choices); nullopt for GoSystem, which reads none.
+// Throws std::invalid_argument for a text that is no tax software choice.
+std::optional<std::string> mapping_file_name_for_software(std::string_view tax_software);
 
 }  // namespace sorvanta

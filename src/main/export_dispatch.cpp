@@ -42,7 +42,8 @@ export_outcome write_whole_list(const document_list& documents, const run_option
         return refused_outcome(file_names_of(documents.documents()));
     }
     return {"Data exported to " + printable(output_file_name(base_path, options.file_type)),
-            tone::strong, {}};
+            tone::strong,
+            {}};
 }
 
 // Every client file's name is checked before the first is written, so that
@@ -102,12 +103,11 @@ void fit_documents_to_excel_cells(document_list& documents) {
 // organizer and the column: one cell must not cost the whole list.
 void fit_texts_to_excel_cells(document_list& documents) {
     for (const auto& cut : documents.cut_texts_to_fit(excel_max_cell_characters)) {
-        logging::root().warning(
-            printable(cut.file_name) + ": its \"" + cut.column + "\" text has " +
-            with_thousands_separators(cut.characters) +
-            " characters, more than an Excel cell holds (" +
-            with_thousands_separators(excel_max_cell_characters) +
-            "); the cell ends with \"\u2026\" where it is cut");
+        logging::root().warning(printable(cut.file_name) + ": its \"" + cut.column +
+                                "\" text has " + with_thousands_separators(cut.characters) +
+                                " characters, more than an Excel cell holds (" +
+                                with_thousands_separators(excel_max_cell_characters) +
+                                "); the cell ends with \"\u2026\" where it is cut");
     }
 }
 

@@ -29,6 +29,7 @@
 #include "organizer_folder.hpp"
 #include "organizer_foundations/document_read_ahead.hpp"
 #include "organizer_foundations/logging.hpp"
+#include "organizer_foundations/mapping_location.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 #include "run_observer.hpp"
 #include "run_options.hpp"
@@ -72,6 +73,17 @@ public:
     processing_loops(const run_options& options, run_observer& observer, run_report& report)
         : options_(options), observer_(observer), report_(report) {}
 
+    // Names the mapping file that Reader reads in the log and in every
+    // record of the report, so that a practice can tell whether a run read
+    // its own file or the shipped one.
+    template <class Reader>
+    void note_mapping_file() {
+        const mapping_file_location location = mapping_file_in_use(Reader::mapping_file_name);
+        const std::string path = path_as_utf8(location.path);
+        logging::root().info("Mapping file: " + path + " (" + origin_text(location.origin) + ")");
+        report_.name_mapping_file(path);
+    }
+
     // Every loop takes the PDF names of the folder (names only). A failure
     // of a reader, the document list or the writer ends the run as an
     // organizer_failure naming the file, unless options.keep_going is set:
@@ -82,31 +94,31 @@ public:
         using drake_reader = typename Readers::drake;
         document_list documents;
         documents.change_column_name("Client Number", "Client Counter");
-        for_each_organizer(
-            pdf_files, [&](const std::string& pdf_file, long long count, organizer_record& record) {
-                logging::root().info("Creating Drake Organizer Instance for " + printable(pdf_file));
-                drake_reader organizer(observer_, pdf_file, options_.organizer_location,
-                                       options_.select_pages_from_checkbox_list);
-                logging::root().info("Processing Document from Drake Organizer: " +
-                                     printable(pdf_file));
-                organizer.process_document_from_organizer();
-                if (logging::root_level_is_debug()) {
-                    organizer.print_all_data_in_self();
-                }
-                if (!take_part(organizer, record)) {
-                    return;
-                }
-                organizer.remove_rows_with_empty_values();
-                organizer.remove_duplicates();
-                table rows =
-                    organizer.create_export_dataframe(single_row(), options_.suppress_doc_label);
-                // The reader leaves the counter empty; skipped files keep their
-                // number, so the counter has gaps where files were skipped.
-                for (std::size_t row = 0; row < rows.row_count(); ++row) {
-                    rows.at(row, "Client Counter") = cell::whole_number(count);
-                }
-                add_rows(documents, rows, organizer, record);
-            });
+        for_each_organizer(pdf_files, [&](const std::string& pdf_file, long long count,
+                                          organizer_record& record) {
+            logging::root().info("Creating Drake Organizer Instance for " + printable(pdf_file));
+            drake_reader organizer(observer_, pdf_file, options_.organizer_location,
+                                   options_.select_pages_from_checkbox_list);
+            logging::root().info("Processing Document from Drake Organizer: " +
+                                 printable(pdf_file));
+            organizer.process_document_from_organizer();
+            if (logging::root_level_is_debug()) {
+                organizer.print_all_data_in_self();
+            }
+            if (!take_part(organizer, record)) {
+                return;
+            }
+            organizer.remove_rows_with_empty_values();
+            organizer.remove_duplicates();
+            table rows =
+                organizer.create_export_dataframe(single_row(), options_.suppress_doc_label);
+            // The reader leaves the counter empty; skipped files keep their
+            // number, so the counter has gaps where files were skipped.
+            for (std::size_t row = 0; row < rows.row_count(); ++row) {
+                rows.at(row, "Client Counter") = cell::whole_number(count);
+            }
+            add_rows(documents, rows, organizer, record);
+        });
         show_outcome(documents, closing_text::shown);
     }
 
@@ -341,13 +353,17 @@ void run_organizer_processing(const run_options& options, run_observer& observer
                                             tone::error);
         } else if (software == tax_software_option::cch_axcess ||
                    software == tax_software_option::cch_prosystem) {
+            loops.template note_mapping_file<typename Readers::cch>();
             loops.process_cch_organizers(
                 pdf_files, software == tax_software_option::cch_axcess ? "Axcess" : "Pro System");
         } else if (software == tax_software_option::drake) {
+            loops.template note_mapping_file<typename Readers::drake>();
             loops.process_drake_organizers(pdf_files);
         } else if (software == tax_software_option::lacerte) {
+            loops.template note_mapping_file<typename Readers::lacerte>();
             loops.process_lacerte_organizers(pdf_files);
         } else {
+            loops.template note_mapping_file<typename Readers::ultratax>();
             loops.process_ultratax_organizers(pdf_files);
         }
     } catch (const std::exception& failure) {

@@ -25,12 +25,12 @@ std::optional<long long> as_number(const std::optional<std::size_t>& number) {
 
 table report_table(const std::vector<organizer_record>& records) {
     table rows({"File Name", "Outcome", "Year", "Client Number", "Pages", "Recognised Pages",
-                "Documents", "Error"});
+                "Documents", "Error", "Mapping File"});
     for (const organizer_record& record : records) {
-        rows.append_row({record.file_name, record.outcome, cell(record.year),
-                         cell(record.client_number), number_cell(as_number(record.pages)),
-                         number_cell(as_number(record.recognised_pages)),
-                         number_cell(as_number(record.documents)), record.error});
+        rows.append_row(
+            {record.file_name, record.outcome, cell(record.year), cell(record.client_number),
+             number_cell(as_number(record.pages)), number_cell(as_number(record.recognised_pages)),
+             number_cell(as_number(record.documents)), record.error, record.mapping_file});
     }
     return rows;
 }
@@ -53,7 +53,8 @@ std::string report_json(const std::vector<organizer_record>& records) {
                           {"pages", optional_json(as_number(record.pages))},
                           {"recognised_pages", optional_json(as_number(record.recognised_pages))},
                           {"documents", optional_json(as_number(record.documents))},
-                          {"error", record.error}});
+                          {"error", record.error},
+                          {"mapping_file", record.mapping_file}});
     }
     // A file name that is not UTF-8 is written repaired, as everywhere else.
     return report.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
@@ -86,6 +87,12 @@ void run_report::mark_not_exported(const std::string& reason,
             record.outcome = organizer_outcome::not_exported;
             record.error = reason;
         }
+    }
+}
+
+void run_report::name_mapping_file(const std::string& mapping_file) {
+    for (organizer_record& record : records_) {
+        record.mapping_file = mapping_file;
     }
 }
 

@@ -37,6 +37,9 @@ struct organizer_record {
     std::optional<int> recognised_pages;
     std::optional<std::size_t> documents;
     std::string error;  // why it failed or was not exported
+    // The mapping file the run read, the same in every record; empty when
+    // the software reads none.
+    std::string mapping_file;
 };
 
 class run_report {
@@ -56,6 +59,9 @@ public:
     // unwritten_file_names become "not exported", with the reason.
     void mark_not_exported(const std::string& reason,
                            const std::set<std::string>& unwritten_file_names);
+
+    // Names the mapping file of the run in every record.
+    void name_mapping_file(const std::string& mapping_file);
 
 private:
     std::vector<organizer_record> records_;

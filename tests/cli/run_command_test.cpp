@@ -153,7 +153,7 @@ TEST_F(cli_run, report_as_csv_names_every_organizer_with_its_outcome) {
     ASSERT_EQ(rows.size(), expected_records().size() + 1);
     EXPECT_EQ(rows[0],
               (std::vector<std::string>{"File Name", "Outcome", "Year", "Client Number", "Pages",
-                                        "Recognised Pages", "Documents", "Error"}));
+                                        "Recognised Pages", "Documents", "Error", "Mapping File"}));
     for (std::size_t row = 1; row < rows.size(); ++row) {
         const auto& fields = rows[row];
         SCOPED_TRACE(fields.at(0));
@@ -167,6 +167,7 @@ TEST_F(cli_run, report_as_csv_names_every_organizer_with_its_outcome) {
             EXPECT_NE(fields.at(4), "");  // pages
             EXPECT_EQ(fields.at(7), "");
         }
+        EXPECT_EQ(fields.at(8), (program_directory() / "mappings" / "cch.json").string());
     }
 }
 
@@ -182,6 +183,8 @@ TEST_F(cli_run, report_as_json_gives_numbers_and_absent_values) {
         SCOPED_TRACE(file_name);
         const expected_record& expected = expected_records().at(file_name);
         EXPECT_EQ(record.at("outcome"), expected.outcome);
+        EXPECT_EQ(record.at("mapping_file"),
+                  (program_directory() / "mappings" / "cch.json").string());
         if (expected.outcome == "failed") {
             EXPECT_TRUE(record.at("year").is_null());
             EXPECT_TRUE(record.at("pages").is_null());

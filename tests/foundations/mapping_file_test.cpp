@@ -4,6 +4,7 @@
 
 #include "organizer_foundations/input_error.hpp"
 #include "organizer_foundations/mapping_fields.hpp"
+#include "organizer_foundations/mapping_location.hpp"
 #include "organizer_foundations/program_location.hpp"
 #include "support/temporary_directory.hpp"
 
@@ -99,9 +100,50 @@ TEST(mapping_file, an_edited_file_is_read_again) {
     EXPECT_EQ(load_mapping_file_at(file).size(), 2u);
 }
 
-TEST(mapping_file, found_beside_the_program_not_in_the_working_directory) {
-    EXPECT_EQ(mapping_directory(), program_directory() / "mappings");
-    EXPECT_TRUE(std::filesystem::exists(mapping_directory() / "cch.json"));
+TEST(mapping_file, shipped_beside_the_program_in_a_build_tree_not_in_the_working_directory) {
+    EXPECT_EQ(program_files_directory(), program_directory());
+    EXPECT_EQ(shipped_mapping_directory(), program_directory() / "mappings");
+    EXPECT_TRUE(std::filesystem::exists(shipped_mapping_directory() / "cch.json"));
+}
+
+// A practice's folder chosen for the process, as --mappings chooses it.
+class chosen_practice_folder : public ::testing::Test {
+protected:
+    void SetUp() override { choose_practice_mapping_directory(folder.path()); }
+    void TearDown() override { choose_practice_mapping_directory(std::nullopt); }
+    testing::temporary_directory folder;
+};
+
+TEST_F(chosen_practice_folder, a_practice_file_wins_over_the_shipped_one_of_its_name) {
+    const auto practice_file = folder.write_file("drake.json", R"({"Mine": {"required": true}})");
+    const mapping_file_location drake = mapping_file_in_use("drake.json");
+    EXPECT_EQ(drake.path, practice_file);
+    EXPECT_EQ(drake.origin, mapping_origin::practice);
+    EXPECT_EQ(origin_text(drake.origin), "the practice's");
+    EXPECT_TRUE(load_mapping_file("drake.json").contains("Mine"));
+
+    const mapping_file_location cch = mapping_file_in_use("cch.json");
+    EXPECT_EQ(cch.path, shipped_mapping_directory() / "cch.json");
+    EXPECT_EQ(cch.origin, mapping_origin::shipped);
+    EXPECT_EQ(origin_text(cch.origin), "the shipped one");
+}
+
+TEST_F(chosen_practice_folder, an_entry_that_is_no_readable_file_is_never_passed_over) {
+    // A folder and a link to nothing under the shipped files' names: loading
+    // them fails naming them instead of quietly reading the shipped ones.
+    std::filesystem::create_directory(folder.path() / "cch.json");
+    std::filesystem::create_symlink(folder.path() / "gone.json", folder.path() / "lacerte.json");
+    for (const char* name : {"cch.json", "lacerte.json"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(mapping_file_in_use(name).origin, mapping_origin::practice);
+        try {
+            load_mapping_file(name);
+            ADD_FAILURE() << "loaded";
+        } catch (const input_error& error) {
+            EXPECT_EQ(error.file(), (folder.path() / name).generic_string());
+            EXPECT_EQ(error.problem(), "the mapping file does not exist");
+        }
+    }
 }
 
 TEST(mapping_file, truthiness_follows_json_values) {

@@ -78,6 +78,8 @@ public:
     // One page, recognised; the documents of the script.
     reading_summary summary() const { return {1, 1, scripted_.documents.size()}; }
     static std::vector<request_item> extract_keys_mappings_list() { return {}; }
+    // Named in the run's log and report, never read.
+    static constexpr const char* mapping_file_name = "fake.json";
 
 protected:
     fake_organizer(progress_display& parent, std::string pdf_file,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fake_organizers.hpp"
+#include "organizer_foundations/mapping_location.hpp"
 #include "processing_loops.hpp"
 #include "support/captured_log.hpp"
 #include "support/captured_standard_error.hpp"
@@ -495,6 +496,36 @@ std::map<std::string, organizer_record> records_by_file(
         by_file[record.file_name] = record;
     }
     return by_file;
+}
+
+TEST_F(processing_run, names_its_mapping_file_in_the_log_and_in_every_record) {
+    testing::temporary_directory practice;
+    const auto practice_file = practice.write_file("fake.json", "{}");
+    const struct {
+        std::optional<std::filesystem::path> practice_folder;
+        std::filesystem::path expected_file;
+        std::string expected_origin;
+    } cases[] = {
+        {std::nullopt, shipped_mapping_directory() / "fake.json", "the shipped one"},
+        {practice.path(), practice_file, "the practice's"},
+    };
+    write_pdfs({"a.pdf", "b.pdf"});
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.expected_origin);
+        choose_practice_mapping_directory(row.practice_folder);
+        for (const auto& software : read_softwares) {
+            SCOPED_TRACE(software);
+            testing::captured_log log(logging::level::info);
+            run_organizer_processing<fake_readers>(options_for(software), observer);
+            EXPECT_TRUE(log.has_line("root - INFO - Mapping file: " + row.expected_file.string() +
+                                     " (" + row.expected_origin + ")"));
+            ASSERT_EQ(observer.report.size(), 2u);
+            for (const organizer_record& record : observer.report) {
+                EXPECT_EQ(record.mapping_file, row.expected_file.string());
+            }
+        }
+    }
+    choose_practice_mapping_directory(std::nullopt);
 }
 
 TEST_F(processing_run, the_run_report_tells_what_became_of_each_organizer) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "organizer_foundations/mapping_file.hpp"
+#include "organizer_foundations/mapping_location.hpp"
 #include "organizer_foundations/program_location.hpp"
 #include "organizer_foundations/reader_contract.hpp"
 #include "organizer_foundations/table.hpp"
@@ -31,16 +32,17 @@ public:
 };
 
 // A folder for one case: the mapping file in its "mappings" folder, which the
-// readers load from while the case lives, and the organizers beside it.
+// readers load from, as from a practice's folder, while the case lives, and
+// the organizers beside it.
 class mapping_case_folder {
 public:
     mapping_case_folder(const std::string& mapping_file_name, const mapping_document& mapping)
         : mapping_file_name_(mapping_file_name) {
         std::filesystem::create_directories(mapping_folder());
         write_mapping(mapping.dump(2));
-        set_mapping_directory(mapping_folder());
+        choose_practice_mapping_directory(mapping_folder());
     }
-    ~mapping_case_folder() { set_mapping_directory(program_directory() / "mappings"); }
+    ~mapping_case_folder() { choose_practice_mapping_directory(std::nullopt); }
     mapping_case_folder(const mapping_case_folder&) = delete;
     mapping_case_folder& operator=(const mapping_case_folder&) = delete;
 

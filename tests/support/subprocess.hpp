@@ -1,6 +1,7 @@
-// Runs a program with arguments (no shell), in a given working directory,
-// and collects its exit status, standard output and standard error (written
-// to a file, or to a terminal, as a user at a terminal sees it).
+// Runs a program with arguments (no shell), in a given working directory and
+// optionally a changed environment, and collects its exit status, standard
+// output and standard error (written to a file, or to a terminal, as a user
+// at a terminal sees it).
 #pragma once
 
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/temporary_directory.hpp"
@@ -89,26 +91,35 @@ private:
 
 enum class standard_error_kind { file, terminal };
 
-// The environment of this process without the named variables, as
-// NAME=value entries for run_program.
-inline std::vector<std::string> environment_without(const std::vector<std::string>& names) {
-    std::vector<std::string> entries;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        const std::string name = text.substr(0, text.find('='));
-        if (std::find(names.begin(), names.end(), name) == names.end()) {
-            entries.push_back(text);
+// Variables the child's environment has instead of the test's own; one
+// without a value is left out.
+using environment_changes = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+// The test's environment with the changes, as "NAME=value" texts.
+inline std::vector<std::string> changed_environment(const environment_changes& changes) {
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string text = *variable;
+        const bool changed = std::any_of(changes.begin(), changes.end(), [&](const auto& change) {
+            return text.starts_with(change.first + "=");
+        });
+        if (!changed) {
+            variables.push_back(text);
         }
     }
-    return entries;
+    for (const auto& [name, value] : changes) {
+        if (value) {
+            variables.push_back(name + "=" + *value);
+        }
+    }
+    return variables;
 }
 
-// environment: the child's NAME=value entries; this process's when absent.
 inline program_result run_program(const std::filesystem::path& program,
                                   const std::vector<std::string>& arguments,
                                   const std::filesystem::path& working_directory,
                                   standard_error_kind error_kind = standard_error_kind::file,
-                                  std::optional<std::vector<std::string>> environment = {}) {
+                                  const environment_changes& environment = {}) {
     temporary_directory outputs;
     const std::string output_file = (outputs.path() / "stdout").string();
     const std::string error_file = (outputs.path() / "stderr").string();
@@ -136,21 +147,20 @@ inline program_result run_program(const std::filesystem::path& program,
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
-    std::vector<char*> child_environment;
-    if (environment) {
-        for (auto& entry : *environment) {
-            child_environment.push_back(entry.data());
-        }
-        child_environment.push_back(nullptr);
+    std::vector<std::string> variables = changed_environment(environment);
+    std::vector<char*> envp;
+    for (auto& variable : variables) {
+        envp.push_back(variable.data());
     }
+    envp.push_back(nullptr);
 
     // posix_spawn has no portable way to set the child's directory; the
     // parent's is switched around the spawn and put back at once.
     const auto previous_directory = std::filesystem::current_path();
     std::filesystem::current_path(working_directory);
     pid_t child = 0;
-    const int spawn_error = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(),
-                                        environment ? child_environment.data() : environ);
+    const int spawn_error =
+        posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     std::filesystem::current_path(previous_directory);
     posix_spawn_file_actions_destroy(&actions);
     if (spawn_error != 0) {

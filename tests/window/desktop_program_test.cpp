@@ -15,10 +15,10 @@ namespace {
 testing::program_result run_desktop(const std::vector<std::string>& arguments,
                                     const std::filesystem::path& program = program_directory() /
                                                                            "sorvanta",
-                                    std::optional<std::vector<std::string>> environment = {}) {
+                                    const testing::environment_changes& environment = {}) {
     testing::temporary_directory working_directory;
     return testing::run_program(program, arguments, working_directory.path(),
-                                testing::standard_error_kind::file, std::move(environment));
+                                testing::standard_error_kind::file, environment);
 }
 
 TEST(desktop_program, help_prints_usage_and_description) {
@@ -51,20 +51,21 @@ TEST(desktop_program, a_missing_image_stops_start_up_naming_the_file) {
 }
 
 TEST(desktop_program, without_a_display_says_so_in_one_line_and_ends_with_1) {
-    const std::vector<std::string> display_variables = {"DISPLAY", "WAYLAND_DISPLAY",
-                                                        "QT_QPA_PLATFORM"};
+    const testing::environment_changes without_display = {{"DISPLAY", std::nullopt},
+                                                          {"WAYLAND_DISPLAY", std::nullopt},
+                                                          {"QT_QPA_PLATFORM", std::nullopt}};
     struct platform_case {
-        std::vector<std::string> added;  // NAME=value
+        testing::environment_changes added;
     };
     const platform_case cases[] = {
         {{}},
-        {{"QT_QPA_PLATFORM=xcb"}},
-        {{"QT_QPA_PLATFORM=wayland;xcb"}},
-        {{"DISPLAY="}},
+        {{{"QT_QPA_PLATFORM", "xcb"}}},
+        {{{"QT_QPA_PLATFORM", "wayland;xcb"}}},
+        {{{"DISPLAY", ""}}},
     };
     for (const auto& [added] : cases) {
-        SCOPED_TRACE(added.empty() ? "(nothing set)" : added.front());
-        std::vector<std::string> environment = testing::environment_without(display_variables);
+        SCOPED_TRACE(added.empty() ? "(nothing set)" : added.front().first);
+        testing::environment_changes environment = without_display;
         environment.insert(environment.end(), added.begin(), added.end());
         const auto result = run_desktop({}, program_directory() / "sorvanta", environment);
         EXPECT_EQ(result.exit_status, 1);
@@ -74,8 +75,7 @@ TEST(desktop_program, without_a_display_says_so_in_one_line_and_ends_with_1) {
         EXPECT_EQ(result.standard_output, "");
     }
     // Help needs no display.
-    const auto help = run_desktop({"--help"}, program_directory() / "sorvanta",
-                                  testing::environment_without(display_variables));
+    const auto help = run_desktop({"--help"}, program_directory() / "sorvanta", without_display);
     EXPECT_EQ(help.exit_status, 0);
     EXPECT_NE(help.standard_output.find("usage: sorvanta"), std::string::npos);
 }

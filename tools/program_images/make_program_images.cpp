@@ -1,11 +1,15 @@
 // Draws the program's images: the logo shown at the top of the window
-// (600 x 214, transparent background) and the 16 x 16 window icon.
-//   make_program_images OUTPUT_FOLDER
+// (600 x 214, transparent background) and the 16 x 16 window icon into
+// ASSETS_FOLDER, and the program's icon for the desktop's menus at the usual
+// sizes into ICON_THEME_FOLDER/hicolor/{size}x{size}/apps/sorvanta.png.
+//   make_program_images ASSETS_FOLDER ICON_THEME_FOLDER
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <array>
 #include <iostream>
 
 namespace {
@@ -60,28 +64,48 @@ QImage logo() {
     return image;
 }
 
-QImage icon() {
-    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+// The emblem on a square of size pixels, drawn as on the 16-pixel icon.
+QImage icon(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    draw_emblem(painter, QRectF(2, 1, 12, 14));
+    const qreal unit = size / 16.0;
+    draw_emblem(painter, QRectF(2 * unit, 1 * unit, 12 * unit, 14 * unit));
     return image;
+}
+
+// The sizes desktops look for in the hicolor icon theme.
+constexpr std::array<int, 6> theme_icon_sizes = {16, 32, 48, 64, 128, 256};
+
+bool write_theme_icons(const QString& theme_folder) {
+    for (const int size : theme_icon_sizes) {
+        const QString folder = theme_folder + QStringLiteral("/hicolor/%1x%1/apps").arg(size);
+        if (!QDir().mkpath(folder) ||
+            !icon(size).save(folder + QStringLiteral("/sorvanta.png"), "PNG")) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
-    if (argc != 2) {
-        std::cerr << "usage: make_program_images OUTPUT_FOLDER\n";
+    if (argc != 3) {
+        std::cerr << "usage: make_program_images ASSETS_FOLDER ICON_THEME_FOLDER\n";
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const QString logo_path = folder + QStringLiteral("/VTO-Logo-V2-transparency.png");
     const QString icon_path = folder + QStringLiteral("/VTO-windows-icon-16x16.ico");
-    if (!logo().save(logo_path, "PNG") || !icon().save(icon_path, "ICO")) {
+    if (!logo().save(logo_path, "PNG") || !icon(16).save(icon_path, "ICO")) {
         std::cerr << "make_program_images: cannot write the images into " << argv[1] << "\n";
+        return 1;
+    }
+    if (!write_theme_icons(QString::fromLocal8Bit(argv[2]))) {
+        std::cerr << "make_program_images: cannot write the icons into " << argv[2] << "\n";
         return 1;
     }
     return 0;

@@ -13,6 +13,7 @@
 #include "drake_samples.hpp"
 #include "lacerte_samples.hpp"
 #include "organizer_foundations/mapping_file.hpp"
+#include "organizer_foundations/mapping_location.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 #include "ultratax_samples.hpp"
 
@@ -38,11 +39,14 @@ int main(int argc, char** argv) {
     }
     try {
         const std::filesystem::path output_folder(argv[1]);
-        // Each set is laid out by its own mapping file, as the readers read it.
+        // Each set is laid out by its own shipped mapping file, as the readers
+        // read it where the practice has no file of its own.
         const auto write = [&](const char* mapping_file, const auto& organizers,
                                const char* folder_name, const auto& write_organizers) {
             const std::filesystem::path folder = output_folder / folder_name;
-            write_organizers(sorvanta::load_mapping_file(mapping_file), organizers, folder);
+            write_organizers(sorvanta::load_mapping_file_at(sorvanta::shipped_mapping_directory() /
+                                                            mapping_file),
+                             organizers, folder);
             std::cout << "Wrote " << organizers.size() << " sample organizers into "
                       << sorvanta::path_as_utf8(folder) << "\n";
         };

@@ -7,11 +7,11 @@
 namespace sorvanta {
 
 std::filesystem::path logo_image_path() {
-    return program_directory() / "assets" / "VTO-Logo-V2-transparency.png";
+    return program_files_directory() / "assets" / "VTO-Logo-V2-transparency.png";
 }
 
 std::filesystem::path icon_image_path() {
-    return program_directory() / "assets" / "VTO-windows-icon-16x16.ico";
+    return program_files_directory() / "assets" / "VTO-windows-icon-16x16.ico";
 }
 
 QPixmap load_program_image(const std::filesystem::path& path) {

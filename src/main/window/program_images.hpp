@@ -1,4 +1,5 @@
-// The logo and the window icon, found beside the program (not in the working
+// The logo and the window icon, found among the program's own files (beside
+// it in a build tree, in share/sorvanta when installed; never in the working
 // directory, which the folder choice changes).
 #pragma once
 

@@ -10,8 +10,6 @@
 namespace sorvanta {
 namespace {
 
-constexpr const char* mapping_file_name = "cch.json";
-
 // Where the "3" page prints what identifies the organizer.
 constexpr position year_position{origin_coordinate::top_left, 36, 61};
 constexpr position first_name_position{origin_coordinate::top_left, 144, 85};

@@ -85,6 +85,10 @@ public:
     }
     const cch_entry_tables& entry_tables() const { return tables_; }
 
+    // The reader's mapping file, the practice's or the shipped one
+    // (mapping_location.hpp).
+    static constexpr const char* mapping_file_name = "cch.json";
+
     // The checklist of cch.json, for both CCH choices. Throws input_error as
     // the checklist build does.
     static std::vector<request_item> extract_keys_mappings_list();

@@ -15,8 +15,6 @@
 namespace sorvanta {
 namespace {
 
-constexpr const char* mapping_file_name = "drake.json";
-
 // Where every page may print the tax year.
 constexpr position year_position{origin_coordinate::top_left, 32, 24};
 
@@ -28,7 +26,7 @@ constexpr std::string_view continuation_prefix = "C_";
 constexpr std::string_view harvested_prefix = "S_";
 
 mapping_document load_checked_mapping(const std::string& mapping_path) {
-    mapping_document mapping = load_mapping_file(mapping_file_name);
+    mapping_document mapping = load_mapping_file(DrakeOrganizer::mapping_file_name);
     check_mapping_sections(mapping, mapping_path, "form_label", {"field_id", "field_type"});
     return mapping;
 }

@@ -98,6 +98,10 @@ public:
     const std::vector<std::string>& form_list() const { return form_list_; }
     const drake_entry_tables& entry_tables() const { return tables_; }
 
+    // The reader's mapping file, the practice's or the shipped one
+    // (mapping_location.hpp).
+    static constexpr const char* mapping_file_name = "drake.json";
+
     // The checklist of drake.json. Throws input_error as the checklist build
     // does.
     static std::vector<request_item> extract_keys_mappings_list();

@@ -17,7 +17,6 @@ const logging::logger& lacerte_organizer::module_logger() {
 
 namespace {
 
-constexpr const char* mapping_file_name = "lacerte.json";
 constexpr const char* label_key = "form_id";
 
 // The form id ends near the page's top right corner, not always flush with
@@ -33,7 +32,7 @@ constexpr position year_position{origin_coordinate::top_left, 23, 40};
 // Loaded and checked before any page is read, so that a malformed file is
 // named with the section and key to fix.
 mapping_document checked_mapping(const std::string& mapping_path) {
-    mapping_document mapping = load_mapping_file(mapping_file_name);
+    mapping_document mapping = load_mapping_file(lacerte_organizer::mapping_file_name);
     check_mapping_sections(mapping, mapping_path, label_key, {"Label"});
     return mapping;
 }

@@ -104,6 +104,10 @@ public:
     }
     const lacerte_entry_tables& entry_tables() const { return tables_; }
 
+    // The reader's mapping file, the practice's or the shipped one
+    // (mapping_location.hpp).
+    static constexpr const char* mapping_file_name = "lacerte.json";
+
     // The checklist of lacerte.json, whose item texts carry the sections'
     // "form_id". Throws input_error as the checklist build does.
     static std::vector<request_item> extract_keys_mappings_list();

@@ -1,6 +1,7 @@
 #include "mapping_fields.hpp"
 
 #include "input_error.hpp"
+#include "mapping_location.hpp"
 #include "request_items.hpp"
 
 namespace sorvanta {
@@ -55,7 +56,7 @@ std::string field_place(std::string_view section_key, std::string_view field_nam
 }
 
 std::string shown_mapping_path(std::string_view mapping_file_name) {
-    const std::u8string text = (mapping_directory() / mapping_file_name).generic_u8string();
+    const std::u8string text = mapping_file_in_use(mapping_file_name).path.generic_u8string();
     return std::string(text.begin(), text.end());
 }
 

@@ -10,21 +10,11 @@
 #include <vector>
 
 #include "input_error.hpp"
-#include "program_location.hpp"
+#include "mapping_location.hpp"
 #include "text_utilities.hpp"
 
 namespace sorvanta {
 namespace {
-
-struct chosen_directory {
-    std::mutex lock;
-    std::optional<std::filesystem::path> directory;
-};
-
-chosen_directory& chosen() {
-    static chosen_directory instance;
-    return instance;
-}
 
 // nlohmann prefixes its messages with "[json.exception.parse_error.101] ";
 // a practice needs only the reason and the place.
@@ -216,24 +206,8 @@ std::shared_ptr<const mapping_document> read_mapping(const std::filesystem::path
 
 }  // namespace
 
-std::filesystem::path mapping_directory() {
-    auto& config = chosen();
-    std::lock_guard guard(config.lock);
-    if (config.directory) {
-        return *config.directory;
-    }
-    return program_directory() / "mappings";
-}
-
-void set_mapping_directory(std::filesystem::path directory) {
-    auto& config = chosen();
-    std::lock_guard guard(config.lock);
-    config.directory = std::move(directory);
-}
-
 mapping_document load_mapping_file(std::string_view file_name) {
-    return load_mapping_file_at(mapping_directory() /
-                                std::filesystem::path(std::string(file_name)));
+    return load_mapping_file_at(mapping_file_in_use(file_name).path);
 }
 
 mapping_document load_mapping_file_at(const std::filesystem::path& path) {

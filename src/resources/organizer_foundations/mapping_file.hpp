@@ -18,16 +18,12 @@ namespace sorvanta {
 // order and which of two sections with one form id is used.
 using mapping_document = nlohmann::ordered_json;
 
-// The folder "mappings" beside the executable, unless a tool or test chose
-// another with set_mapping_directory.
-std::filesystem::path mapping_directory();
-void set_mapping_directory(std::filesystem::path directory);
-
 // Mappings nest a few levels; a deeper one is refused when it is parsed.
 inline constexpr std::size_t deepest_mapping_level = 64;
 
-// Loads "{mapping_directory()}/{file_name}". Throws input_error naming the
-// file for a file that is missing or unreadable, that is not JSON (with the
+// Loads the mapping file in use under file_name: the practice's, else the
+// shipped one (mapping_location.hpp). Throws input_error naming the file
+// for a file that is missing or unreadable, that is not JSON (with the
 // parser's reason), that nests deeper than deepest_mapping_level, or whose
 // top level is not an object of at least one section.
 mapping_document load_mapping_file(std::string_view file_name);

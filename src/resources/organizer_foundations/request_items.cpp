@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "input_error.hpp"
+#include "mapping_location.hpp"
 #include "text_utilities.hpp"
 
 namespace sorvanta {
@@ -111,9 +112,12 @@ std::vector<request_item> build_request_items(const mapping_document& mapping,
 
 std::vector<request_item> load_request_items(std::string_view mapping_file_name,
                                              std::string_view label_key) {
-    const auto mapping = load_mapping_file(mapping_file_name);
-    const auto path = (mapping_directory() / std::string(mapping_file_name)).generic_string();
-    return build_request_items(mapping, label_key, path);
+    // Resolved once, so that the checklist's errors name the file it read.
+    const auto location = mapping_file_in_use(mapping_file_name);
+    const auto mapping = load_mapping_file_at(location.path);
+    const std::u8string shown_path = location.path.generic_u8string();
+    return build_request_items(mapping, label_key,
+                               std::string(shown_path.begin(), shown_path.end()));
 }
 
 }  // namespace sorvanta

@@ -14,7 +14,6 @@
 namespace sorvanta {
 namespace {
 
-constexpr const char* mapping_file_name = "ultratax.json";
 constexpr std::string_view field_name_marker = "CSIEORG";
 constexpr std::size_t year_offset_in_marker_piece = 7;  // the length of "CSIEORG"
 

@@ -119,6 +119,10 @@ public:
     // included; 0 for a form id outside form_list.
     int instance_number(std::string_view form_id) const;
 
+    // The reader's mapping file, the practice's or the shipped one
+    // (mapping_location.hpp).
+    static constexpr const char* mapping_file_name = "ultratax.json";
+
     // The checklist of ultratax.json. Throws input_error as the checklist
     // build does.
     static std::vector<request_item> extract_keys_mappings_list();
