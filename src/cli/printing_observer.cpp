@@ -52,8 +52,9 @@ void printing_observer::show_current_message(const std::string& message, tone me
     last_tone_ = message_tone;
 }
 
-void printing_observer::show_run_failure(const std::string& failure_text) {
-    update_current_message("Error: " + failure_text, tone::error);
+void printing_observer::show_run_failure(const std::string& failure_text,
+                                         const std::string& summary) {
+    update_current_message(with_summary("Error: " + failure_text, summary), tone::error);
 }
 
 void printing_observer::show_run_report(const std::vector<organizer_record>& records) {

@@ -35,7 +35,7 @@ public:
     void set_run_controls_enabled(bool) override {}
     void show_run_report(const std::vector<organizer_record>& records) override;
     // Shown once, as the final message on standard output.
-    void show_run_failure(const std::string& failure_text) override;
+    void show_run_failure(const std::string& failure_text, const std::string& summary) override;
 
     // The tone of the last outcome shown; nullopt when none was (GoSystem).
     std::optional<tone> last_tone() const { return last_tone_; }

@@ -30,7 +30,7 @@ std::set<std::string> file_names_of(const table& rows) {
 }
 
 export_outcome refused_outcome(std::set<std::string> unwritten_file_names) {
-    return {std::string(file_open_message), tone::error, std::move(unwritten_file_names)};
+    return {std::string(file_open_message), tone::error, std::move(unwritten_file_names), {}};
 }
 
 // One table for the whole list: "One line per entry" and "One line per organizer".
@@ -41,9 +41,8 @@ export_outcome write_whole_list(const document_list& documents, const run_option
     if (writer_refused(writer_result)) {
         return refused_outcome(file_names_of(documents.documents()));
     }
-    return {"Data exported to " + printable(output_file_name(base_path, options.file_type)),
-            tone::strong,
-            {}};
+    const std::string written = output_file_name(base_path, options.file_type);
+    return {"Data exported to " + printable(written), tone::strong, {}, written};
 }
 
 // Every client file's name is checked before the first is written, so that
@@ -81,7 +80,8 @@ export_outcome write_file_per_client(const document_list& documents, const run_o
             return refused_outcome(std::move(unwritten));
         }
     }
-    return {"Data exported to " + printable(options.organizer_location), tone::strong, {}};
+    return {"Data exported to " + printable(options.organizer_location), tone::strong, {},
+            options.organizer_location};
 }
 
 // One line per organizer in a workbook: a documents cell beyond Excel's

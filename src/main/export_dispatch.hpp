@@ -21,6 +21,9 @@ struct export_outcome {
     // was held open: all of them for one list, the refused client's and the
     // later ones in the per-client layout. Empty after a complete export.
     std::set<std::string> unwritten_file_names;
+    // After a complete export, the file written, or the folder of the
+    // per-client files.
+    std::string written;
 
     bool operator==(const export_outcome&) const = default;
 };

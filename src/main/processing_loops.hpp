@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -41,6 +42,7 @@ inline constexpr const char* no_data_message =
     "No data found in the organizers. Did you select the correct Tax Software?";
 inline constexpr const char* gosystem_message =
     "GoSystem Tax RS organizers are not read yet: nothing was written.";
+inline constexpr const char* stopped_message = "Stopped: nothing was written";
 
 // "No PDF files found in {folder}", the folder without its closing "/".
 std::string no_pdf_files_message(const std::string& organizer_location);
@@ -51,8 +53,9 @@ std::string no_pdf_files_message(const std::string& organizer_location);
 bool passes_year_test(const std::optional<std::string>& year, const std::string& year_version);
 
 // Hands the failure to the observer's show_run_failure ("Error: {failure
-// text}" in error tone). Never throws.
-void report_run_failure(run_observer& observer, const std::string& failure_text) noexcept;
+// text}" in error tone, and the summary below it). Never throws.
+void report_run_failure(run_observer& observer, const std::string& failure_text,
+                        const std::string& summary = "") noexcept;
 
 // The failure of one organizer as its error line shows it, naming the file
 // as printable text: the cause as it is when it already begins with the
@@ -216,11 +219,14 @@ private:
     // Counts and shows each file, gives its record to read_organizer and
     // handles its failure: the run ends naming the file, or, with
     // keep_going, the failure becomes an error line and the next file comes.
+    // A stop the user asks for ends the run as run_stopped, before the next
+    // organizer or page.
     template <class ReadOrganizer>
     void for_each_organizer(const std::vector<std::string>& pdf_files,
                             ReadOrganizer read_organizer) {
         long long count = 0;
         for (const auto& pdf_file : pdf_files) {
+            stop_when_asked();
             show_progress(++count, pdf_files.size(), pdf_file);
             organizer_record& record = report_.record(static_cast<std::size_t>(count - 1));
             try {
@@ -231,6 +237,13 @@ private:
                     throw organizer_failure(record.error);
                 }
             }
+        }
+        observer_.show_run_progress(pdf_files.size(), pdf_files.size());
+    }
+
+    void stop_when_asked() const {
+        if (observer_.stop_requested()) {
+            throw run_stopped{};
         }
     }
 
@@ -258,13 +271,14 @@ private:
         return false;
     }
 
-    // The pages read so far; the documents only once the export rows are
-    // built.
+    // The pages read so far and what was wrong with the file; the documents
+    // only once the export rows are built.
     template <class Reader>
     static void note_summary(const Reader& organizer, organizer_record& record) {
         const reading_summary summary = organizer.summary();
         record.pages = summary.pages;
         record.recognised_pages = summary.recognised_pages;
+        record.problem = damage_problem(summary.damage);
     }
 
     template <class Reader>
@@ -275,33 +289,89 @@ private:
         record.documents = organizer.summary().documents;
         record.outcome =
             rows.has_no_rows() ? organizer_outcome::no_documents : organizer_outcome::exported;
+        if (!rows.has_no_rows() && rows.has_column("Taxpayer Email")) {
+            const cell& email = rows.at(0, "Taxpayer Email");
+            record.without_taxpayer_email = email.is_absent() || email.is_blank_text();
+        }
     }
 
     void show_progress(long long count, std::size_t total, const std::string& pdf_file) {
+        observer_.show_run_progress(static_cast<std::size_t>(count - 1), total);
         observer_.update_current_message("Processing " + std::to_string(count) + " of " +
                                              std::to_string(total) + ": " + printable(pdf_file),
                                          tone::normal);
     }
 
-    // The message, an empty line and the error lines one per line; the
-    // message alone when there are none.
-    std::string with_error_lines(std::string message) const {
-        if (!error_list_.empty()) {
-            message += "\n";
+    // "Warning: {file}: {problem}" for each damaged file, in run order.
+    std::vector<std::string> warning_lines() const {
+        std::vector<std::string> lines;
+        for (const organizer_record& record : report_.records()) {
+            if (record.damaged()) {
+                lines.push_back("Warning: " +
+                                printable(options_.organizer_location + record.file_name) + ": " +
+                                record.problem);
+            }
         }
-        for (const auto& error : error_list_) {
-            message += "\n" + error;
+        return lines;
+    }
+
+    // Points to fitting the mapping file when an organizer was read without
+    // a single page that the mapping recognises: its documents are missing
+    // from the list, and only the practice can tell why.
+    std::optional<std::string> mapping_hint() const {
+        const auto unrecognised = std::count_if(
+            report_.records().begin(), report_.records().end(), [](const organizer_record& record) {
+                return (record.outcome == organizer_outcome::exported ||
+                        record.outcome == organizer_outcome::no_documents) &&
+                       record.recognised_pages == 0;
+            });
+        if (unrecognised == 0) {
+            return std::nullopt;
         }
-        return message;
+        return "Hint: " + with_thousands_separators(static_cast<std::uint64_t>(unrecognised)) +
+               (unrecognised == 1 ? " organizer has" : " organizers have") +
+               " no page that the mapping file recognises: the mapping may not fit them. See "
+               "\"Fitting a mapping file to a practice's organizers\" in the README "
+               "(sorvanta-cli fit).";
+    }
+
+    // The message, then after an empty line each the error and warning
+    // lines, the hint and the summary of the run.
+    std::string final_message(const std::string& message) const {
+        std::string lines;
+        for (const auto& line : error_list_) {
+            lines += (lines.empty() ? "" : "\n") + line;
+        }
+        for (const auto& line : warning_lines()) {
+            lines += (lines.empty() ? "" : "\n") + line;
+        }
+        std::string shown = message;
+        if (!lines.empty()) {
+            shown += "\n\n" + lines;
+        }
+        if (const auto hint = mapping_hint()) {
+            shown += "\n\n" + *hint;
+        }
+        return with_summary(shown, run_summary(report_.records()));
+    }
+
+    // Files that failed or are damaged need the user's eye whatever the
+    // export did.
+    bool needs_attention() const {
+        return !error_list_.empty() ||
+               std::any_of(report_.records().begin(), report_.records().end(),
+                           [](const organizer_record& record) { return record.damaged(); });
     }
 
     // The end of every loop: the no-data message, or the export's message,
-    // with the error lines below it in error tone; then the closing text.
+    // with the error and warning lines below it in error tone and the
+    // summary last; then the closing text.
     void show_outcome(document_list& documents, closing_text closing) {
+        stop_when_asked();
         if (documents.documents().has_no_rows()) {
             // The files that failed are still named, so a run where every
             // file failed says why.
-            observer_.update_current_message(with_error_lines(no_data_message), tone::error);
+            observer_.update_current_message(final_message(no_data_message), tone::error);
             if (closing == closing_text::shown) {
                 observer_.show_closing_message();
             }
@@ -310,12 +380,11 @@ private:
         export_outcome outcome = export_data(documents, options_);
         if (outcome.message_tone == tone::error) {
             report_.mark_not_exported(outcome.message, outcome.unwritten_file_names);
+        } else {
+            observer_.show_written_output(outcome.written);
         }
-        if (!error_list_.empty()) {
-            outcome.message = with_error_lines(outcome.message);
-            outcome.message_tone = tone::error;
-        }
-        observer_.update_current_message(outcome.message, outcome.message_tone);
+        observer_.update_current_message(final_message(outcome.message),
+                                         needs_attention() ? tone::error : outcome.message_tone);
         observer_.show_closing_message();
     }
 
@@ -366,12 +435,17 @@ void run_organizer_processing(const run_options& options, run_observer& observer
             loops.template note_mapping_file<typename Readers::ultratax>();
             loops.process_ultratax_organizers(pdf_files);
         }
+    } catch (const run_stopped&) {
+        if (report) {
+            report->mark_not_exported("the run was stopped");
+        }
+        observer.update_current_message(stopped_message, tone::normal);
     } catch (const std::exception& failure) {
         if (report) {
             report->mark_not_exported(std::string("the run ended without export: ") +
                                       failure.what());
         }
-        report_run_failure(observer, failure.what());
+        report_run_failure(observer, failure.what(), report ? run_summary(report->records()) : "");
     } catch (...) {
         report_run_failure(observer, "The run failed for an unknown reason");
     }

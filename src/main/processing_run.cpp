@@ -26,9 +26,10 @@ std::string no_pdf_files_message(const std::string& organizer_location) {
     return "No PDF files found in " + folder;
 }
 
-void report_run_failure(run_observer& observer, const std::string& failure_text) noexcept {
+void report_run_failure(run_observer& observer, const std::string& failure_text,
+                        const std::string& summary) noexcept {
     try {
-        observer.show_run_failure(failure_text);
+        observer.show_run_failure(failure_text, summary);
     } catch (...) {
         // The observer failed while reporting a failure; the run still ends.
     }

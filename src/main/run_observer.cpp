@@ -15,9 +15,13 @@ void run_observer::update_current_message(const std::string& message, tone messa
     show_current_message(shown, message_tone);
 }
 
-void run_observer::show_run_failure(const std::string& failure_text) {
+void run_observer::show_run_failure(const std::string& failure_text, const std::string& summary) {
     std::cerr << printable_lines(failure_text) << std::endl;
-    update_current_message("Error: " + failure_text, tone::error);
+    update_current_message(with_summary("Error: " + failure_text, summary), tone::error);
+}
+
+std::string with_summary(const std::string& message, const std::string& summary) {
+    return summary.empty() ? message : message + "\n\n" + summary;
 }
 
 }  // namespace sorvanta

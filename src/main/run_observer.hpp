@@ -2,6 +2,7 @@
 // The window queues every call to its own thread; the command line prints.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -29,12 +30,22 @@ public:
     // keeps nothing of it; the command line writes it on request.
     virtual void show_run_report(const std::vector<organizer_record>& /*records*/) {}
     // A failure that ended the run: shown as "Error: {failure text}" in error
-    // tone. Unless overridden, the failure text is also written to the
-    // standard error stream first, for the window's console.
-    virtual void show_run_failure(const std::string& failure_text);
+    // tone, with the run's summary line (see run_summary) below an empty
+    // line when there is one. Unless overridden, the failure text is also
+    // written to the standard error stream first, for the window's console.
+    virtual void show_run_failure(const std::string& failure_text, const std::string& summary);
+    // How many organizers of the folder are done, at the start of each and
+    // at the end of the run's loop.
+    virtual void show_run_progress(std::size_t /*done*/, std::size_t /*total*/) {}
+    // The list a run has written: its file, or the folder of the per-client
+    // files; before the final message is shown.
+    virtual void show_written_output(const std::string& /*path*/) {}
 
 protected:
     virtual void show_current_message(const std::string& message, tone message_tone) = 0;
 };
+
+// The message, an empty line and the summary; the message alone without one.
+std::string with_summary(const std::string& message, const std::string& summary);
 
 }  // namespace sorvanta

@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <string_view>
+
 #include "document_list/csv_writer.hpp"
 #include "document_list/replaced_file.hpp"
 #include "organizer_foundations/input_error.hpp"
@@ -25,12 +28,13 @@ std::optional<long long> as_number(const std::optional<std::size_t>& number) {
 
 table report_table(const std::vector<organizer_record>& records) {
     table rows({"File Name", "Outcome", "Year", "Client Number", "Pages", "Recognised Pages",
-                "Documents", "Error", "Mapping File"});
+                "Documents", "Error", "Mapping File", "Problem"});
     for (const organizer_record& record : records) {
-        rows.append_row(
-            {record.file_name, record.outcome, cell(record.year), cell(record.client_number),
-             number_cell(as_number(record.pages)), number_cell(as_number(record.recognised_pages)),
-             number_cell(as_number(record.documents)), record.error, record.mapping_file});
+        rows.append_row({record.file_name, record.outcome, cell(record.year),
+                         cell(record.client_number), number_cell(as_number(record.pages)),
+                         number_cell(as_number(record.recognised_pages)),
+                         number_cell(as_number(record.documents)), record.error,
+                         record.mapping_file, record.problem});
     }
     return rows;
 }
@@ -54,13 +58,76 @@ std::string report_json(const std::vector<organizer_record>& records) {
                           {"recognised_pages", optional_json(as_number(record.recognised_pages))},
                           {"documents", optional_json(as_number(record.documents))},
                           {"error", record.error},
-                          {"mapping_file", record.mapping_file}});
+                          {"mapping_file", record.mapping_file},
+                          {"problem", record.problem}});
     }
     // A file name that is not UTF-8 is written repaired, as everywhere else.
     return report.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
+// How the summary line names each outcome, in its order.
+struct summary_wording {
+    std::string_view outcome;
+    std::string_view words;
+};
+constexpr summary_wording summary_outcomes[] = {
+    {organizer_outcome::exported, "exported"},
+    {organizer_outcome::no_documents, "without documents"},
+    {organizer_outcome::skipped_later_year, "skipped (later year)"},
+    {organizer_outcome::skipped_no_year, "skipped (no year)"},
+    {organizer_outcome::failed, "failed"},
+    {organizer_outcome::not_exported, "not exported"},
+    {organizer_outcome::not_read, "not read"},
+};
+
+// Unreadable pages a problem names one by one; the others are counted.
+constexpr std::size_t pages_named = 3;
+
 }  // namespace
+
+std::string damage_problem(const document_damage& damage) {
+    std::vector<std::string> parts;
+    if (damage.repaired) {
+        parts.emplace_back("repaired: some pages may be missing");
+    }
+    const auto& pages = damage.unreadable_pages;
+    for (std::size_t index = 0; index < pages.size() && index < pages_named; ++index) {
+        parts.push_back("page " + std::to_string(pages[index].page_number) + " " +
+                        pages[index].cause);
+    }
+    if (pages.size() > pages_named) {
+        parts.push_back(with_thousands_separators(pages.size() - pages_named) +
+                        " more pages could not be read");
+    }
+    std::string problem;
+    for (const auto& part : parts) {
+        problem += (problem.empty() ? "" : "; ") + part;
+    }
+    return problem;
+}
+
+std::string run_summary(const std::vector<organizer_record>& records) {
+    std::string summary = with_thousands_separators(records.size()) +
+                          (records.size() == 1 ? " organizer:" : " organizers:");
+    std::string counts;
+    const auto add_count = [&counts](std::size_t count, std::string_view words) {
+        if (count > 0) {
+            counts += (counts.empty() ? " " : ", ") + with_thousands_separators(count) + " " +
+                      std::string(words);
+        }
+    };
+    for (const auto& [outcome, words] : summary_outcomes) {
+        add_count(std::count_if(records.begin(), records.end(),
+                                [outcome](const organizer_record& record) {
+                                    return record.outcome == outcome;
+                                }),
+                  words);
+    }
+    add_count(std::count_if(records.begin(), records.end(),
+                            [](const organizer_record& record) { return record.damaged(); }),
+              "damaged");
+    return summary + counts;
+}
 
 run_report::run_report(const std::vector<std::string>& pdf_files) {
     for (const std::string& pdf_file : pdf_files) {

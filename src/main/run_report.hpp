@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "organizer_foundations/pdf_document.hpp"
+
 namespace sorvanta {
 
 namespace organizer_outcome {
@@ -40,7 +42,26 @@ struct organizer_record {
     // The mapping file the run read, the same in every record; empty when
     // the software reads none.
     std::string mapping_file;
+    // What was wrong with the file of an organizer that could be read
+    // ("repaired: some pages may be missing", "page 2 could not be read:
+    // ..."); empty for a sound one. A record with a problem is damaged.
+    std::string problem;
+    // An exported organizer whose rows name no taxpayer e-mail, which a mail
+    // merge needs; the window points it out (the report files leave it out).
+    bool without_taxpayer_email = false;
+
+    bool damaged() const { return !problem.empty(); }
 };
+
+// The problem of a damaged file as a record states it; empty for no damage.
+// A file with many unreadable pages names the first few and counts the
+// rest.
+std::string damage_problem(const document_damage& damage);
+
+// The run in one line, counting each outcome that occurred, and the damaged
+// files among them: "150 organizers: 134 exported, 16 skipped (later year),
+// 1 damaged".
+std::string run_summary(const std::vector<organizer_record>& records);
 
 class run_report {
 public:

@@ -65,8 +65,8 @@ TEST(printing_observer, a_failure_that_ends_the_run_is_the_last_line_of_the_resu
     std::ostringstream progress;
     printing_observer observer(progress_form::lines, result, progress);
     observer.update_current_message("Processing 1 of 1: a.pdf", tone::normal);
-    observer.show_run_failure("/f/a.pdf: not an organizer");
-    EXPECT_EQ(result.str(), "Error: /f/a.pdf: not an organizer\n");
+    observer.show_run_failure("/f/a.pdf: not an organizer", "1 organizer: 1 failed");
+    EXPECT_EQ(result.str(), "Error: /f/a.pdf: not an organizer\n\n1 organizer: 1 failed\n");
     EXPECT_EQ(progress.str(), "Processing 1 of 1: a.pdf\n");
     EXPECT_EQ(observer.last_tone(), tone::error);
 }

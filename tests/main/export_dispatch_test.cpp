@@ -122,15 +122,15 @@ TEST_F(export_dispatch, names_files_with_one_timestamp_and_reports_them) {
             EXPECT_EQ(stems, (std::vector<std::string>{"Document Request List A",
                                                        "Document Request List B"}));
             EXPECT_EQ(outcome,
-                      (export_outcome{"Data exported to " + folder.location(), tone::strong, {}}));
+                      (export_outcome{"Data exported to " + folder.location(), tone::strong, {},
+                                      folder.location()}));
         } else {
             EXPECT_EQ(stems, std::vector<std::string>{"Document Request List"});
             // The file as the user finds it: one separator, and its extension.
-            EXPECT_EQ(outcome, (export_outcome{"Data exported to " + folder.location() +
-                                                   "Document Request List " +
-                                                   std::to_string(timestamp) + "." + file_type,
-                                               tone::strong,
-                                               {}}));
+            const std::string written = folder.location() + "Document Request List " +
+                                        std::to_string(timestamp) + "." + file_type;
+            EXPECT_EQ(outcome,
+                      (export_outcome{"Data exported to " + written, tone::strong, {}, written}));
         }
     }
 }
@@ -178,7 +178,7 @@ TEST_F(export_dispatch, a_file_held_open_stops_the_export) {
         }
         document_list documents = two_clients();
         EXPECT_EQ(export_data(documents, options(output_format_option::one_line_per_entry)),
-                  (export_outcome{refused, tone::error, {"A", "B"}}));
+                  (export_outcome{refused, tone::error, {"A", "B"}, {}}));
         EXPECT_EQ(folder_entries(folder.path()),
                   std::vector<std::string>{"Document Request List.csv"});
         held.reset();
@@ -190,7 +190,7 @@ TEST_F(export_dispatch, a_file_held_open_stops_the_export) {
         auto held = held_open("Document Request List B.csv");
         document_list documents = two_clients();
         EXPECT_EQ(export_data(documents, options(output_format_option::separate_files_per_client)),
-                  (export_outcome{refused, tone::error, {"B"}}));
+                  (export_outcome{refused, tone::error, {"B"}, {}}));
         EXPECT_TRUE(std::filesystem::is_regular_file(in_folder("Document Request List A.csv")));
         held.reset();
         std::filesystem::remove(in_folder("Document Request List A.csv"));
@@ -201,7 +201,7 @@ TEST_F(export_dispatch, a_file_held_open_stops_the_export) {
         auto held = held_open("Document Request List A.csv");
         document_list documents = two_clients();
         EXPECT_EQ(export_data(documents, options(output_format_option::separate_files_per_client)),
-                  (export_outcome{refused, tone::error, {"A", "B"}}));
+                  (export_outcome{refused, tone::error, {"A", "B"}, {}}));
         EXPECT_EQ(folder_entries(folder.path()),
                   std::vector<std::string>{"Document Request List A.csv"});
     }

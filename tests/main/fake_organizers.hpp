@@ -29,6 +29,9 @@ struct organizer_script {
     // By PDF name; a file not named here is a plain 2024 organizer without
     // documents.
     std::map<std::string, scripted_organizer> organizers;
+    // By PDF name, what is wrong with a file that can be read; none when not
+    // named here.
+    std::map<std::string, document_damage> damage;
     // "{pdf file}: {call}", in the order the calls arrived.
     std::vector<std::string> calls;
 };
@@ -53,7 +56,7 @@ public:
 
     void process_document_from_organizer() {
         record("process_document_from_organizer");
-        parent_.show_status_text(page_progress_text(without_last_extension(pdf_file_), 1, 1));
+        process_pages_with_progress(parent_, without_last_extension(pdf_file_), 1, [](int) {});
         if (scripted_.fails_to_process) {
             throw std::runtime_error(pdf_path_ + ": page 1 cannot be read");
         }
@@ -76,7 +79,11 @@ public:
     }
     void print_all_data_in_self() { record("print_all_data_in_self"); }
     // One page, recognised; the documents of the script.
-    reading_summary summary() const { return {1, 1, scripted_.documents.size()}; }
+    reading_summary summary() const {
+        const auto damage = script().damage.find(pdf_file_);
+        return {1, 1, scripted_.documents.size(),
+                damage == script().damage.end() ? document_damage{} : damage->second};
+    }
     static std::vector<request_item> extract_keys_mappings_list() { return {}; }
     // Named in the run's log and report, never read.
     static constexpr const char* mapping_file_name = "fake.json";

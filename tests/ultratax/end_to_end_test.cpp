@@ -86,7 +86,9 @@ protected:
             cli_run_folder::run("ultratax", layout, file_type, std::move(flags), 1);
         EXPECT_NE(result.standard_output.find(
                       "\n\nError: " + folder.location() +
-                      "Patel scanned.pdf: Client number and year not found in form fields data\n"),
+                      "Patel scanned.pdf: Client number and year not found in form fields data: "
+                      "it has no form fields (a scanned or flattened copy?): print the organizer "
+                      "again from the tax software\n"),
                   std::string::npos)
             << result.standard_output;
         return result;

@@ -59,12 +59,22 @@ TEST(ultratax_identification, takes_year_and_client_number_from_the_first_marked
     }
 }
 
+// The cause says what the user can do: print a scanned copy again, or check
+// the tax software chosen.
 TEST(ultratax_identification, fails_without_a_marked_name_naming_the_file) {
-    const std::vector<std::vector<fixture_field>> field_sets = {
-        {},
-        {{"CSIEORG2023", std::nullopt, "x"}, {"Taxpayer_Name", std::nullopt, "y"}},
+    struct unmarked_case {
+        std::vector<fixture_field> fields;
+        std::string advice;
     };
-    for (const auto& fields : field_sets) {
+    const std::vector<unmarked_case> cases = {
+        {{},
+         "it has no form fields (a scanned or flattened copy?): print the organizer again from "
+         "the tax software"},
+        {{{"CSIEORG2023", std::nullopt, "x"}, {"Taxpayer_Name", std::nullopt, "y"}},
+         "none of its form fields is named as an UltraTax organizer's (CSIEORG...): is it an "
+         "organizer of another tax software?"},
+    };
+    for (const auto& [fields, advice] : cases) {
         SCOPED_TRACE(fields.size());
         ultratax_case organizer_case(client_mapping());
         organizer_case.write_document("Scanned.pdf", with_fields(fields));
@@ -74,7 +84,8 @@ TEST(ultratax_identification, fails_without_a_marked_name_naming_the_file) {
         } catch (const ultratax_organizer_error& failure) {
             EXPECT_EQ(std::string(failure.what()),
                       organizer_case.organizer_location() +
-                          "Scanned.pdf: Client number and year not found in form fields data");
+                          "Scanned.pdf: Client number and year not found in form fields data: " +
+                          advice);
         }
     }
 }

@@ -227,7 +227,7 @@ void cch_organizer::print_all_data_in_self() const {
 }
 
 reading_summary cch_organizer::summary() const {
-    return {doc_.page_count(), recognised_pages_, exported_documents_};
+    return {doc_.page_count(), recognised_pages_, exported_documents_, doc_.damage()};
 }
 
 }  // namespace sorvanta

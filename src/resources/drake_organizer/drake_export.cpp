@@ -136,7 +136,7 @@ void DrakeOrganizer::print_all_data_in_self() const {
 }
 
 reading_summary DrakeOrganizer::summary() const {
-    return {doc_.page_count(), recognised_pages_, exported_documents_};
+    return {doc_.page_count(), recognised_pages_, exported_documents_, doc_.damage()};
 }
 
 }  // namespace sorvanta

@@ -18,6 +18,9 @@ void process_pages_with_progress(progress_display& parent,
                                  std::string_view file_name_without_extension, int page_count,
                                  const std::function<void(int page_index)>& process_page) {
     for (int page_index = 0; page_index < page_count; ++page_index) {
+        if (parent.stop_requested()) {
+            throw run_stopped{};
+        }
         parent.show_status_text(
             page_progress_text(file_name_without_extension, page_index + 1, page_count));
         process_page(page_index);

@@ -17,6 +17,7 @@
 
 #include "logging.hpp"
 #include "mapping_file.hpp"
+#include "pdf_document.hpp"
 #include "table.hpp"
 
 namespace sorvanta {
@@ -28,7 +29,15 @@ public:
     virtual ~progress_display() = default;
     // Replaces the status line's text only; tone and log are untouched.
     virtual void show_status_text(const std::string& text) = 0;
+    // Whether the user has asked the run to stop; read before every page.
+    // May be asked on the run's thread while another thread sets it.
+    virtual bool stop_requested() const { return false; }
 };
+
+// Thrown out of a reader's page loop when the user has asked the run to
+// stop. No std::exception, so that nothing that catches a reader's failures
+// takes it for one.
+struct run_stopped {};
 
 // "Org: {file name without extension} | Processing page {n} of {N}", the file
 // name shown as printable text (see printable).
@@ -37,7 +46,8 @@ std::string page_progress_text(std::string_view file_name_without_extension, int
 
 // The page loop of process_document_from_organizer: for each page index from
 // 0, shows the page progress text through parent, then calls process_page
-// with the index.
+// with the index. Throws run_stopped before a page when parent has been asked
+// to stop.
 void process_pages_with_progress(progress_display& parent,
                                  std::string_view file_name_without_extension, int page_count,
                                  const std::function<void(int page_index)>& process_page);
@@ -101,11 +111,12 @@ const Writer* writer_for_page(const std::array<page_dispatch_entry<Writer>, entr
 
 // What the run report tells of a read organizer (each reader's summary()):
 // its pages, the pages whose form id names a section of the mapping file,
-// and the documents of its export.
+// the documents of its export, and what was wrong with its file.
 struct reading_summary {
     int pages = 0;
     int recognised_pages = 0;
     std::size_t documents = 0;
+    document_damage damage;
 };
 
 // The nine export columns, in order. The Drake reader writes the first one as

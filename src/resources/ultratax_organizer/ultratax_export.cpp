@@ -104,7 +104,7 @@ void ultratax_organizer::print_all_data_in_self() const {
 }
 
 reading_summary ultratax_organizer::summary() const {
-    return {doc_.page_count(), recognised_pages_, exported_documents_};
+    return {doc_.page_count(), recognised_pages_, exported_documents_, doc_.damage()};
 }
 
 }  // namespace sorvanta

@@ -169,8 +169,15 @@ ultratax_organizer::get_client_number_and_year_from_form_fields_data() const {
         const std::vector<std::string> pieces = split(field.name, "_");
         return {without_first_characters(pieces[0], year_offset_in_marker_piece), pieces[1]};
     }
-    throw ultratax_organizer_error(doc_.path(),
-                                   "Client number and year not found in form fields data");
+    // Say what the user can do about it: a scanned or flattened copy has
+    // lost the fields the organizer is read from.
+    throw ultratax_organizer_error(
+        doc_.path(), std::string("Client number and year not found in form fields data: ") +
+                         (form_fields_data_.empty()
+                              ? "it has no form fields (a scanned or flattened copy?): print the "
+                                "organizer again from the tax software"
+                              : "none of its form fields is named as an UltraTax organizer's "
+                                "(CSIEORG...): is it an organizer of another tax software?"));
 }
 
 std::string ultratax_organizer::get_client_name() const {

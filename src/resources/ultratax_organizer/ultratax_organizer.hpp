@@ -50,7 +50,7 @@ namespace sorvanta {
 
 // An organizer that is no UltraTax organizer: its form fields do not say
 // whose it is. what() reads "{file}: Client number and year not found in
-// form fields data".
+// form fields data: {what the user can do}".
 class ultratax_organizer_error : public input_error {
 public:
     using input_error::input_error;
