@@ -67,7 +67,8 @@ TEST_F(command_line, organizers_without_documents_ask_about_the_tax_software) {
         run_cli({"run", "--software", "ultratax", "--folder", folder.location()}, elsewhere.path());
     EXPECT_EQ(result.exit_status, 1) << result.standard_error;
     EXPECT_EQ(result.standard_output,
-              "No data found in the organizers. Did you select the correct Tax Software?\n");
+              "No data found in the organizers. Did you select the correct Tax Software?\n\n1 "
+              "organizer: 1 skipped (later year)\n");
     EXPECT_EQ(entry_count(folder.path()), 1u);
 }
 
@@ -78,9 +79,11 @@ TEST_F(command_line, a_failure_that_ends_the_run_is_printed_once_as_the_last_lin
                 elsewhere.path());
     EXPECT_EQ(result.exit_status, 1);
     const std::string named = "Error: " + folder.location() + "a.pdf: ";
+    // The failure once, and the summary below it.
     EXPECT_TRUE(result.standard_output.starts_with(named)) << result.standard_output;
-    EXPECT_EQ(std::count(result.standard_output.begin(), result.standard_output.end(), '\n'), 1)
+    EXPECT_TRUE(result.standard_output.ends_with("\n\n1 organizer: 1 failed\n"))
         << result.standard_output;
+    EXPECT_EQ(result.standard_output.find(named, 1), std::string::npos) << result.standard_output;
     EXPECT_EQ(result.standard_error.find(folder.location() + "a.pdf"), std::string::npos)
         << result.standard_error;
 }

@@ -49,8 +49,14 @@ protected:
                            error_kind);
     }
 
-    std::string exported_message() const {
+    std::string exported_line() const {
         return "Data exported to " + folder.location() + "Document Request List.csv\n";
+    }
+    // The whole message of a run over the samples: the export and the
+    // summary of the folder's five organizers.
+    std::string exported_message() const {
+        return exported_line() +
+               "\n5 organizers: 3 exported, 1 without documents, 1 skipped (later year)\n";
     }
     std::filesystem::path output() const { return folder.path() / "Document Request List.csv"; }
 
@@ -111,7 +117,7 @@ TEST_F(cli_run, keep_going_exports_the_others_and_lists_the_failure) {
 
     const program_result kept_going = run({"--keep-going"});
     EXPECT_EQ(kept_going.exit_status, 1);
-    EXPECT_TRUE(kept_going.standard_output.starts_with(exported_message() + "\n" + failure))
+    EXPECT_TRUE(kept_going.standard_output.starts_with(exported_line() + "\n" + failure))
         << kept_going.standard_output;
     const auto rows = read_csv(output());
     std::set<std::string> file_names;
@@ -151,9 +157,9 @@ TEST_F(cli_run, report_as_csv_names_every_organizer_with_its_outcome) {
         << result.standard_output;
     const auto rows = read_csv(report);
     ASSERT_EQ(rows.size(), expected_records().size() + 1);
-    EXPECT_EQ(rows[0],
-              (std::vector<std::string>{"File Name", "Outcome", "Year", "Client Number", "Pages",
-                                        "Recognised Pages", "Documents", "Error", "Mapping File"}));
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"File Name", "Outcome", "Year", "Client Number",
+                                                 "Pages", "Recognised Pages", "Documents", "Error",
+                                                 "Mapping File", "Problem"}));
     for (std::size_t row = 1; row < rows.size(); ++row) {
         const auto& fields = rows[row];
         SCOPED_TRACE(fields.at(0));

@@ -219,7 +219,8 @@ TEST(drake_run, numbers_the_organizers_by_running_count_with_gaps_for_skipped_fi
     processing_loops<production_readers>(options, observer, report)
         .process_drake_organizers(pdf_files);
     EXPECT_EQ(observer.last_message(),
-              "strong: Data exported to " + folder.location() + "Document Request List.csv");
+              "strong: Data exported to " + folder.location() +
+                  "Document Request List.csv\n\n3 organizers: 2 exported, 1 skipped (later year)");
     const rows written = read_csv(folder.path() / "Document Request List.csv");
     ASSERT_EQ(written.size(), 3u);
     std::map<std::string, std::string> counters;

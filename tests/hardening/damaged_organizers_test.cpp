@@ -10,10 +10,12 @@
 
 #include "cch_samples.hpp"
 #include "hostile_pdf.hpp"
+#include "lacerte_samples.hpp"
 #include "organizer_foundations/mapping_file.hpp"
 #include "organizer_foundations/program_location.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 #include "support/csv_file.hpp"
+#include "support/damaged_pdf.hpp"
 #include "support/pdf_update.hpp"
 #include "support/refused_file.hpp"
 #include "support/subprocess.hpp"
@@ -113,7 +115,19 @@ TEST_F(damaged_organizers, are_read_as_far_as_they_go_and_the_run_goes_on) {
                                    folder.path() / (smith + ".pdf"));
         folder.write_file(brown + ".pdf", row.bytes);
         const program_result result = run(folder, "csv");
-        EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
+        // A damaged file is named in a warning line of the outcome, and the
+        // run ends with status 1, so that a script notices.
+        const std::string warning_line = "\nWarning: " + folder.location() + brown + ".pdf: ";
+        if (row.warning.empty()) {
+            EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
+            EXPECT_EQ(result.standard_output.find(warning_line), std::string::npos);
+        } else {
+            EXPECT_EQ(result.exit_status, 1) << result.standard_output << result.standard_error;
+            EXPECT_NE(
+                result.standard_output.find(warning_line + "repaired: some pages may be missing"),
+                std::string::npos)
+                << result.standard_output;
+        }
         const std::string warning_start =
             "resources.pdf_document - WARNING - " + folder.location() + brown + ".pdf: ";
         if (row.warning.empty()) {
@@ -159,9 +173,9 @@ TEST_F(damaged_organizers, what_is_no_pdf_file_ends_the_run_with_its_cause) {
         row.make(folder.path() / "2024 X900 Odd.pdf");
         const program_result result = run(folder, "xlsx");
         EXPECT_EQ(result.exit_status, 1);
-        EXPECT_EQ(result.standard_output,
-                  "Error: " + folder.location() +
-                      "2024 X900 Odd.pdf: cannot be opened as a PDF: " + row.cause + "\n");
+        EXPECT_EQ(result.standard_output, "Error: " + folder.location() +
+                                              "2024 X900 Odd.pdf: cannot be opened as a PDF: " +
+                                              row.cause + "\n\n1 organizer: 1 failed\n");
         EXPECT_NE(result.standard_error.find("Processing 1 of 1: 2024 X900 Odd.pdf\n"),
                   std::string::npos);
         EXPECT_FALSE(std::filesystem::exists(folder.path() / "Document Request List.xlsx"));
@@ -169,30 +183,47 @@ TEST_F(damaged_organizers, what_is_no_pdf_file_ends_the_run_with_its_cause) {
 }
 
 // Small files that would take gigabytes or for ever: the budgets stop them,
-// the cause is named, and the other organizers are exported.
+// the cause is named, and the other organizers are exported. Each budget
+// has a run of its own, the other one wide, so that which one stops a file
+// does not depend on the machine's speed.
 TEST_F(damaged_organizers, budgets_stop_costly_files_and_the_run_goes_on) {
-    temporary_directory folder;
-    std::filesystem::copy_file(originals.path() / (smith + ".pdf"),
-                               folder.path() / (smith + ".pdf"));
-    fixtures::write_text_bomb_pdf(folder.path() / "2024 X800 Bomb.pdf", 20'000'000);
-    fixtures::write_form_nest_pdf(folder.path() / "2024 X801 Nest.pdf", 30, 10);
-    const program_result result =
-        run(folder, "csv",
-            {"--keep-going", "--max-document-memory", "16MiB", "--max-page-seconds", "2",
-             "--report", (folder.path() / "report.json").string()});
-    EXPECT_EQ(result.exit_status, 1) << result.standard_output << result.standard_error;
-    EXPECT_NE(result.standard_output.find("Error: " + folder.location() +
-                                          "2024 X800 Bomb.pdf: needs more than 16 MiB to read"),
-              std::string::npos)
-        << result.standard_output;
-    EXPECT_NE(result.standard_error.find(folder.location() +
-                                         "2024 X801 Nest.pdf: page 1 takes longer than 2 s to "
-                                         "read; it is read as a page without text"),
-              std::string::npos)
-        << result.standard_error;
-    const documents_by_file read = documents_in(folder.path() / "Document Request List.csv");
-    EXPECT_EQ(read.size(), 1u);
-    EXPECT_EQ(read.count(smith), 1u);
+    struct budget_case {
+        const char* costly;
+        void (*write)(const std::filesystem::path&);
+        std::vector<std::string> limits;
+        std::string shown;  // after "{folder}{costly}: "
+        bool on_standard_output;
+    };
+    const std::vector<budget_case> cases = {
+        {"2024 X800 Bomb.pdf",
+         [](const std::filesystem::path& path) { fixtures::write_text_bomb_pdf(path, 20'000'000); },
+         {"--max-document-memory", "16MiB", "--max-page-seconds", "600"},
+         "needs more than 16 MiB to read",
+         true},
+        {"2024 X801 Nest.pdf",
+         [](const std::filesystem::path& path) { fixtures::write_form_nest_pdf(path, 30, 10); },
+         {"--max-page-seconds", "1"},
+         "page 1 takes longer than 1 s to read",
+         false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.costly);
+        temporary_directory folder;
+        std::filesystem::copy_file(originals.path() / (smith + ".pdf"),
+                                   folder.path() / (smith + ".pdf"));
+        row.write(folder.path() / row.costly);
+        std::vector<std::string> options = {"--keep-going"};
+        options.insert(options.end(), row.limits.begin(), row.limits.end());
+        const program_result result = run(folder, "csv", options);
+        EXPECT_EQ(result.exit_status, 1) << result.standard_output << result.standard_error;
+        const std::string& shown =
+            row.on_standard_output ? result.standard_output : result.standard_error;
+        EXPECT_NE(shown.find(folder.location() + row.costly + ": " + row.shown), std::string::npos)
+            << shown;
+        const documents_by_file read = documents_in(folder.path() / "Document Request List.csv");
+        EXPECT_EQ(read.size(), 1u);
+        EXPECT_EQ(read.count(smith), 1u);
+    }
 }
 
 // Without --keep-going the first file that cannot be read ends the run; a
@@ -214,8 +245,10 @@ TEST_F(damaged_organizers, a_failure_that_ends_the_run_stops_the_reading_ahead) 
     const program_result result =
         run(folder, "csv", {"--jobs", "2", "--max-page-seconds", "86400"});
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.standard_output, "Error: " + path_as_utf8(in_order[0]) +
-                                          ": cannot be opened as a PDF: empty file, not a PDF\n");
+    EXPECT_EQ(result.standard_output,
+              "Error: " + path_as_utf8(in_order[0]) +
+                  ": cannot be opened as a PDF: empty file, not a PDF\n\n2 organizers: 1 failed, 1 "
+                  "not read\n");
 }
 
 // A file name can hold a line feed or a terminal escape: what the run
@@ -264,6 +297,69 @@ TEST_F(damaged_organizers, a_client_file_held_open_leaves_the_others_reported_as
     EXPECT_EQ(outcomes.at(brown + ".pdf"), "not exported");
     EXPECT_TRUE(
         std::filesystem::exists(folder.path() / ("Document Request List " + smith + ".csv")));
+}
+
+// Every organizer of a folder is accounted for: an exported one, one of a
+// later year, one without a year, one that is no PDF and one whose page
+// tree has lost an entry. The damaged one is exported as far as it goes, and
+// named in a warning line, in the report and in the exit status.
+TEST_F(damaged_organizers, every_organizer_is_accounted_for_in_the_outcome_and_the_report) {
+    temporary_directory folder;
+    const auto mapping = load_mapping_file_at(program_directory() / "mappings" / "lacerte.json");
+    auto organizers = samples::lacerte_samples();
+    std::erase_if(organizers, [](const auto& organizer) {
+        return organizer.file_name != "Garcia-507-Org.pdf" &&
+               organizer.file_name != "Lee-610-Org.pdf" &&
+               organizer.file_name != "Brown-422-Org.pdf" &&
+               organizer.file_name != "Smith-318-Org.pdf";
+    });
+    ASSERT_EQ(organizers.size(), 4u);
+    samples::write_lacerte_samples(mapping, organizers, folder.path());
+    const auto smith_file = folder.path() / "Smith-318-Org.pdf";
+    folder.write_file("Smith-318-Org.pdf", with_third_page_missing(read_file(smith_file)));
+    folder.write_file("Broken-700-Org.pdf", "Client notes, not a PDF.\n");
+
+    const std::string problem =
+        "page 3 could not be read: its entry in the page tree is no page (a missing or broken "
+        "object)";
+    for (const std::string format : {"csv", "json"}) {
+        SCOPED_TRACE(format);
+        const auto report = elsewhere.path() / ("report." + format);
+        const program_result result = run_program(
+            program_directory() / "sorvanta-cli",
+            {"run", "--software", "lacerte", "--folder", folder.location(), "--file-type", "csv",
+             "--no-timestamp", "--keep-going", "--quiet", "--report", report.string()},
+            elsewhere.path());
+        EXPECT_EQ(result.exit_status, 1);
+        const std::string& shown = result.standard_output;
+        EXPECT_TRUE(shown.starts_with("Data exported to " + folder.location() +
+                                      "Document Request List.csv\n\nError: " + folder.location() +
+                                      "Broken-700-Org.pdf: cannot be opened as a PDF: "))
+            << shown;
+        EXPECT_NE(shown.find("\nWarning: " + folder.location() + "Smith-318-Org.pdf: " + problem +
+                             "\n\n5 organizers: 2 exported, 1 skipped (later year), 1 skipped (no "
+                             "year), 1 failed, 1 damaged\n"),
+                  std::string::npos)
+            << shown;
+        const std::string written = read_file(report);
+        if (format == "csv") {
+            std::map<std::string, std::vector<std::string>> records;
+            for (const auto& record : read_csv(report)) {
+                records[record.at(0)] = record;
+            }
+            EXPECT_EQ(records.at("Smith-318-Org.pdf").at(1), "exported");
+            EXPECT_EQ(records.at("Smith-318-Org.pdf").back(), problem);
+            EXPECT_EQ(records.at("Garcia-507-Org.pdf").back(), "");
+            EXPECT_EQ(records.at("Brown-422-Org.pdf").at(1), "skipped: no year");
+        } else {
+            EXPECT_NE(written.find("\"problem\": \"" + problem + "\""), std::string::npos)
+                << written;
+        }
+    }
+    // Smith's other pages are still read: its K-1s reach the list.
+    const documents_by_file read = documents_in(folder.path() / "Document Request List.csv");
+    ASSERT_EQ(read.count("Smith-318-Org"), 1u);
+    EXPECT_GT(read.at("Smith-318-Org").size(), 5u);
 }
 
 // A file name that is not UTF-8 (Latin-1, as old systems write them) and a

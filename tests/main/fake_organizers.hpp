@@ -32,6 +32,8 @@ struct organizer_script {
     // By PDF name, what is wrong with a file that can be read; none when not
     // named here.
     std::map<std::string, document_damage> damage;
+    // By PDF name, the pages a mapping recognised; 1 when not named here.
+    std::map<std::string, int> recognised_pages;
     // "{pdf file}: {call}", in the order the calls arrived.
     std::vector<std::string> calls;
 };
@@ -81,7 +83,9 @@ public:
     // One page, recognised; the documents of the script.
     reading_summary summary() const {
         const auto damage = script().damage.find(pdf_file_);
-        return {1, 1, scripted_.documents.size(),
+        const auto recognised = script().recognised_pages.find(pdf_file_);
+        return {1, recognised == script().recognised_pages.end() ? 1 : recognised->second,
+                scripted_.documents.size(),
                 damage == script().damage.end() ? document_damage{} : damage->second};
     }
     static std::vector<request_item> extract_keys_mappings_list() { return {}; }

@@ -156,7 +156,8 @@ TEST_F(processing_run, each_loop_calls_its_reader_in_its_own_order) {
         // messages; the UltraTax loop ends a run without rows before the
         // closing text.
         std::vector<std::string> expected_events = {
-            "normal: Processing 1 of 1: a.pdf", "status: Org: a | Processing page 1 of 1", no_data};
+            "normal: Processing 1 of 1: a.pdf", "status: Org: a | Processing page 1 of 1",
+            no_data + "\n\n1 organizer: 1 without documents"};
         if (software != tax_software_option::ultratax) {
             expected_events.push_back("closing");
         }
@@ -222,7 +223,9 @@ TEST_F(processing_run, drake_numbers_rows_by_running_count_with_gaps_for_skipped
               (std::vector<std::string>{
                   "normal: Processing 1 of 3: a.pdf", "normal: Processing 2 of 3: b.pdf",
                   "normal: Processing 3 of 3: c.pdf",
-                  "strong: Data exported to " + folder.location() + "Document Request List.csv"}));
+                  "strong: Data exported to " + folder.location() +
+                      "Document Request List.csv\n\n3 organizers: 2 exported, 1 skipped (later "
+                      "year)"}));
     const auto records = read_csv(output_csv());
     ASSERT_EQ(records.size(), 4u);
     EXPECT_EQ(records[0][0], "Client Counter");
@@ -261,9 +264,9 @@ TEST_F(processing_run, ultratax_adds_construction_errors_below_the_export_messag
     run_loop(options_for(tax_software_option::ultratax), {"a.pdf", "b.pdf", "c.pdf", "d.pdf"});
 
     const std::vector<std::string> expected_end = {
-        "error: Data exported to " + folder.location() +
-            "Document Request List.csv\n\nError: " + folder.location() +
-            "b.pdf: not an organizer\nError: " + folder.location() + "d.pdf: not an organizer",
+        "error: Data exported to " + folder.location() + "Document Request List.csv\n\nError: " +
+            folder.location() + "b.pdf: not an organizer\nError: " + folder.location() +
+            "d.pdf: not an organizer\n\n4 organizers: 2 exported, 2 failed",
         "closing"};
     ASSERT_GE(observer.events.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(observer.events.end() - 2, observer.events.end()),
@@ -281,7 +284,7 @@ TEST_F(processing_run, ultratax_where_every_file_fails_names_each_failure_below_
               (std::vector<std::string>{
                   "normal: Processing 1 of 2: a.pdf", "normal: Processing 2 of 2: b.pdf",
                   no_data + "\n\nError: " + folder.location() + "a.pdf: not an organizer\nError: " +
-                      folder.location() + "b.pdf: not an organizer"}));
+                      folder.location() + "b.pdf: not an organizer\n\n2 organizers: 2 failed"}));
     EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{});
 }
 
@@ -290,7 +293,8 @@ TEST_F(processing_run, ultratax_without_rows_and_without_failures_shows_only_no_
     script().organizers["a.pdf"] = {"2025", {"W-2| Later"}, false, false};
     run_loop(options_for(tax_software_option::ultratax), {"a.pdf"});
     EXPECT_EQ(observer.events,
-              (std::vector<std::string>{"normal: Processing 1 of 1: a.pdf", no_data}));
+              (std::vector<std::string>{"normal: Processing 1 of 1: a.pdf",
+                                        no_data + "\n\n1 organizer: 1 skipped (later year)"}));
 }
 
 TEST_F(processing_run, one_line_per_organizer_keeps_organizers_without_documents) {
@@ -387,7 +391,11 @@ TEST_F(processing_run, a_reader_failure_ends_the_run_without_output) {
         // The message names the file by its path.
         const std::string named = folder.location() + failure_text;
         ASSERT_GE(observer.events.size(), 2u);
-        EXPECT_EQ(observer.events[observer.events.size() - 2], "error: Error: " + named);
+        // The summary below it: b is not exported or not read, as the folder
+        // lists it before or after a.
+        EXPECT_TRUE(observer.events[observer.events.size() - 2].starts_with(
+            "error: Error: " + named + "\n\n2 organizers: 1 failed, 1 not "))
+            << observer.events[observer.events.size() - 2];
         EXPECT_EQ(observer.events.back(), "controls enabled");
         EXPECT_EQ(std::count(observer.events.begin(), observer.events.end(), "closing"), 0);
         EXPECT_EQ(standard_error.text(), named + "\n");
@@ -476,9 +484,10 @@ TEST_F(processing_run, keep_going_names_each_failure_and_exports_the_others) {
         testing::captured_standard_error quiet;
         run_organizer_processing<fake_readers>(options, observer);
 
-        EXPECT_EQ(observer.last_message(), "error: Data exported to " + folder.location() +
-                                               "Document Request List.csv\n\nError: " +
-                                               folder.location() + "a.pdf: " + cause);
+        EXPECT_EQ(observer.last_message(),
+                  "error: Data exported to " + folder.location() +
+                      "Document Request List.csv\n\nError: " + folder.location() +
+                      "a.pdf: " + cause + "\n\n2 organizers: 1 exported, 1 failed");
         EXPECT_EQ(std::count(observer.events.begin(), observer.events.end(), "closing"), 1);
         const auto rows = read_csv(output_csv());
         ASSERT_EQ(rows.size(), 2u);
@@ -595,6 +604,142 @@ TEST_F(processing_run, a_run_that_fails_reports_what_it_did_not_export_or_read) 
     }
     for (auto record = failed + 1; record != report.end(); ++record) {
         EXPECT_EQ(record->outcome, "not read");
+    }
+}
+
+// A folder of every kind of organizer: each one is accounted for in the
+// final message (errors, warnings for damaged files, a summary line) and in
+// the report.
+TEST_F(processing_run, every_organizer_is_accounted_for) {
+    testing::captured_log log(logging::level::info);
+    write_pdfs({"listed.pdf", "later.pdf", "undated.pdf", "broken.pdf", "damaged.pdf"});
+    script().organizers["listed.pdf"] = {"2024", {"W-2| Acme"}, false, false};
+    script().organizers["later.pdf"] = {"2025", {"W-2| Acme"}, false, false};
+    script().organizers["undated.pdf"] = {std::nullopt, {"W-2| Acme"}, false, false};
+    script().organizers["broken.pdf"] = {"2024", {}, false, true};
+    script().organizers["damaged.pdf"] = {"2024", {"K-1| Fund"}, false, false};
+    script().damage["damaged.pdf"] = {true,
+                                      {{2,
+                                        "could not be read: its entry in the page tree "
+                                        "is no page (a missing or broken object)"}}};
+    run_options options = options_for(tax_software_option::cch_axcess);
+    options.keep_going = true;
+    run_organizer_processing<fake_readers>(options, observer);
+
+    const std::string problem =
+        "repaired: some pages may be missing; page 2 could not be read: its entry in the page "
+        "tree is no page (a missing or broken object)";
+    EXPECT_EQ(observer.last_message(),
+              "error: Data exported to " + folder.location() +
+                  "Document Request List.csv\n\nError: " + folder.location() +
+                  "broken.pdf: page 1 cannot be read\nWarning: " + folder.location() +
+                  "damaged.pdf: " + problem +
+                  "\n\n5 organizers: 2 exported, 1 skipped (later year), 1 skipped (no year), 1 "
+                  "failed, 1 damaged");
+    const auto by_file = records_by_file(observer.report);
+    EXPECT_EQ(by_file.at("damaged.pdf").outcome, "exported");
+    EXPECT_EQ(by_file.at("damaged.pdf").problem, problem);
+    EXPECT_EQ(by_file.at("listed.pdf").problem, "");
+
+    for (const std::string extension : {"csv", "json"}) {
+        SCOPED_TRACE(extension);
+        const auto report_file = folder.path() / ("report." + extension);
+        write_run_report(report_file, observer.report);
+        const std::string written = testing::read_file(report_file);
+        if (extension == "csv") {
+            const auto rows = read_csv(report_file);
+            EXPECT_EQ(rows.at(0).back(), "Problem");
+            for (const auto& row : rows) {
+                if (row.at(0) == "damaged.pdf") {
+                    EXPECT_EQ(row.back(), problem);
+                }
+            }
+        } else {
+            EXPECT_NE(written.find("\"problem\": \"" + problem + "\""), std::string::npos)
+                << written;
+        }
+    }
+}
+
+// A sound run is still summed up; one damaged file alone makes it need the
+// user's eye.
+TEST_F(processing_run, the_summary_counts_only_the_outcomes_that_occurred) {
+    testing::captured_log log(logging::level::info);
+    write_pdfs({"a.pdf", "b.pdf"});
+    script().organizers["a.pdf"] = {"2024", {"W-2| Acme"}, false, false};
+    script().organizers["b.pdf"] = {"2024", {"W-2| Cole"}, false, false};
+    run_organizer_processing<fake_readers>(options_for(tax_software_option::lacerte), observer);
+    EXPECT_EQ(observer.last_message(), "strong: Data exported to " + folder.location() +
+                                           "Document Request List.csv\n\n2 organizers: 2 exported");
+
+    script().damage["b.pdf"] = {true, {}};
+    run_organizer_processing<fake_readers>(options_for(tax_software_option::lacerte), observer);
+    EXPECT_EQ(observer.last_message(),
+              "error: Data exported to " + folder.location() +
+                  "Document Request List.csv\n\nWarning: " + folder.location() +
+                  "b.pdf: repaired: some pages may be missing\n\n2 organizers: 2 exported, 1 "
+                  "damaged");
+}
+
+TEST(damage_problem, names_a_few_unreadable_pages_and_counts_the_rest) {
+    document_damage damage;
+    for (int page = 1; page <= 5; ++page) {
+        damage.unreadable_pages.push_back({page, "takes longer than 20 s to read"});
+    }
+    EXPECT_EQ(damage_problem(damage),
+              "page 1 takes longer than 20 s to read; page 2 takes longer than 20 s to read; page "
+              "3 takes longer than 20 s to read; 2 more pages could not be read");
+    EXPECT_EQ(damage_problem({}), "");
+}
+
+// An organizer whose pages the mapping does not recognise gives no
+// documents: the message points to fitting the mapping file.
+TEST_F(processing_run, an_organizer_without_a_recognised_page_brings_a_hint) {
+    testing::captured_log log(logging::level::info);
+    write_pdfs({"a.pdf", "b.pdf"});
+    script().organizers["a.pdf"] = {"2024", {"W-2| Acme"}, false, false};
+    script().organizers["b.pdf"] = {"2024", {}, false, false};
+    script().recognised_pages["b.pdf"] = 0;
+    run_organizer_processing<fake_readers>(options_for(tax_software_option::drake), observer);
+    EXPECT_NE(observer.last_message().find(
+                  "\n\nHint: 1 organizer has no page that the mapping file recognises: the "
+                  "mapping may not fit them. See \"Fitting a mapping file to a practice's "
+                  "organizers\" in the README (sorvanta-cli fit).\n\n2 organizers: "),
+              std::string::npos)
+        << observer.last_message();
+}
+
+// The run tells how far it is and what it wrote.
+TEST_F(processing_run, tells_its_progress_and_the_file_it_wrote) {
+    testing::captured_log log(logging::level::info);
+    write_pdfs({"a.pdf", "b.pdf"});
+    script().organizers["a.pdf"] = {"2024", {"W-2| Acme"}, false, false};
+    run_organizer_processing<fake_readers>(options_for(tax_software_option::cch_axcess), observer);
+    EXPECT_EQ(observer.progress, (std::vector<std::string>{"0 of 2", "1 of 2", "2 of 2"}));
+    EXPECT_EQ(observer.written,
+              std::vector<std::string>{folder.location() + "Document Request List.csv"});
+}
+
+// Stop: the run ends before the next page or organizer, writes nothing and
+// says so; the controls come back.
+TEST_F(processing_run, a_stopped_run_writes_nothing_and_says_so) {
+    testing::captured_log log(logging::level::info);
+    write_pdfs({"a.pdf", "b.pdf", "c.pdf"});
+    for (const char* name : {"a.pdf", "b.pdf", "c.pdf"}) {
+        script().organizers[name] = {"2024", {"W-2| Acme"}, false, false};
+    }
+    for (const long pages_shown : {0L, 1L}) {
+        SCOPED_TRACE(pages_shown);
+        observer = {};
+        observer.stop_after_status_texts = pages_shown;
+        run_organizer_processing<fake_readers>(options_for(tax_software_option::ultratax),
+                                               observer);
+        EXPECT_EQ(observer.last_message(), "normal: Stopped: nothing was written");
+        EXPECT_EQ(observer.events.back(), "controls enabled");
+        EXPECT_FALSE(std::filesystem::exists(output_csv()));
+        ASSERT_EQ(observer.report.size(), 3u);
+        EXPECT_EQ(observer.report[0].outcome, pages_shown == 0 ? "not read" : "not exported");
+        EXPECT_EQ(observer.report[2].outcome, "not read");
     }
 }
 

@@ -49,8 +49,10 @@ TEST(reading_budget, a_document_that_needs_more_memory_fails_naming_the_budget) 
     for (const auto& file : {text_bomb, field_bomb}) {
         SCOPED_TRACE(file.filename().string());
         const std::string path = path_as_utf8(file);
-        EXPECT_EQ(failure_of(path, {.document_memory = 32 * mebibyte}),
-                  path + ": needs more than 32 MiB to read");
+        // Time enough for a slow (sanitized) build: only memory may stop it.
+        EXPECT_EQ(failure_of(path, {.document_memory = 16 * mebibyte,
+                                    .page_time = std::chrono::minutes(10)}),
+                  path + ": needs more than 16 MiB to read");
     }
     // Within a budget that fits, the same fields are read.
     const pdf_document roomy(path_as_utf8(field_bomb), {.document_memory = 512 * mebibyte});

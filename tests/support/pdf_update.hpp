@@ -23,13 +23,31 @@ inline std::string with_updated_objects(const std::string& pdf,
     const std::string previous_table =
         pdf.substr(startxref + 10, pdf.find('\n', startxref + 10) - startxref - 10);
     std::string updated = pdf;
+    // One subsection per run of consecutive numbers, as a writer makes it.
     std::string table = "xref\n";
+    std::string run_entries;
+    int run_start = 0;
+    int run_length = 0;
+    const auto end_run = [&] {
+        if (run_length > 0) {
+            table +=
+                std::to_string(run_start) + " " + std::to_string(run_length) + "\n" + run_entries;
+        }
+        run_entries.clear();
+        run_length = 0;
+    };
     for (const auto& [number, body] : objects) {
+        if (run_length == 0 || number != run_start + run_length) {
+            end_run();
+            run_start = number;
+        }
         char entry[32];
         std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", updated.size());
-        table += std::to_string(number) + " 1\n" + entry;
+        run_entries += entry;
+        ++run_length;
         updated += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
     }
+    end_run();
     const std::size_t size_entry = pdf.rfind("/Size ");
     const int previous_size = std::stoi(pdf.substr(size_entry + 6));
     const int size = std::max(objects.rbegin()->first + 1, previous_size);

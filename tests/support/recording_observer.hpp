@@ -3,6 +3,9 @@
 //   "status: {text}", "closing", "controls enabled", "controls disabled".
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,10 +52,26 @@ public:
     void show_run_report(const std::vector<organizer_record>& records) override {
         report = records;
     }
+    void show_run_progress(std::size_t done, std::size_t total) override {
+        progress.push_back(std::to_string(done) + " of " + std::to_string(total));
+    }
+    void show_written_output(const std::string& path) override { written.push_back(path); }
+    // A user who presses Stop once the run has shown that many page
+    // progress texts.
+    bool stop_requested() const override {
+        return stop_after_status_texts &&
+               std::count_if(events.begin(), events.end(), [](const std::string& event) {
+                   return event.starts_with("status: ");
+               }) >= *stop_after_status_texts;
+    }
 
     std::vector<std::string> events;
     // The run report, once the run has ended; kept apart from the events.
     std::vector<organizer_record> report;
+    // "{done} of {total}", as the run tells it.
+    std::vector<std::string> progress;
+    std::vector<std::string> written;
+    std::optional<long> stop_after_status_texts;
 
 protected:
     void show_current_message(const std::string& message, tone message_tone) override {
