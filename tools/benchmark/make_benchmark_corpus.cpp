@@ -154,7 +154,8 @@ private:
     std::vector<organizer_record> records_;
 };
 
-// The names of the PDFs of the folder that a run of the software exports.
+// The names of the PDFs of the folder that a run of the software (its option
+// text) exports.
 std::vector<std::string> exported_files(const std::filesystem::path& folder,
                                         const std::string& software) {
     run_options options;
@@ -229,20 +230,20 @@ int main(int argc, char** argv) {
             return asked.empty() || std::find(asked.begin(), asked.end(), reader) != asked.end();
         };
         if (wanted("cch-axcess")) {
-            samples::write_corpus(samples::cch_templates(), output, "cch-axcess", "cch-axcess",
-                                  organizers, pages);
+            samples::write_corpus(samples::cch_templates(), output, "cch-axcess",
+                                  sorvanta::tax_software_option::cch_axcess, organizers, pages);
         }
         if (wanted("drake")) {
-            samples::write_corpus(samples::drake_templates(), output, "drake", "drake", organizers,
-                                  pages);
+            samples::write_corpus(samples::drake_templates(), output, "drake",
+                                  sorvanta::tax_software_option::drake, organizers, pages);
         }
         if (wanted("lacerte")) {
-            samples::write_corpus(samples::lacerte_templates(), output, "lacerte", "lacerte",
-                                  organizers, pages);
+            samples::write_corpus(samples::lacerte_templates(), output, "lacerte",
+                                  sorvanta::tax_software_option::lacerte, organizers, pages);
         }
         if (wanted("ultratax")) {
-            samples::write_corpus(samples::ultratax_templates(), output, "ultratax", "ultratax",
-                                  organizers, pages);
+            samples::write_corpus(samples::ultratax_templates(), output, "ultratax",
+                                  sorvanta::tax_software_option::ultratax, organizers, pages);
         }
     } catch (const std::exception& failure) {
         std::cerr << "make_benchmark_corpus: " << failure.what() << "\n";
