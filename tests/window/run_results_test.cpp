@@ -232,7 +232,9 @@ std::vector<expected_row> rows_of_the_keep_going_run(const std::string& folder) 
          "Damaged: " + garcia_problem},
         {nguyen, "exported", "", "", "", attention_level::notice,
          "No taxpayer e-mail: a mail merge needs one"},
-        {patel, "exported", "2023", "231", "", attention_level::none, ""},
+        // Printed without its contact page, which holds the e-mail.
+        {patel, "exported", "2023", "231", "", attention_level::notice,
+         "No taxpayer e-mail: a mail merge needs one"},
         {brown, "skipped: no year", "", "422", "", attention_level::notice,
          "Skipped: the organizer shows no year"},
         {lee, "skipped: later year", "2025", "610", "", attention_level::none, ""},
@@ -498,7 +500,7 @@ TEST_F(run_results_test, a_run_stops_on_request_and_the_window_stays_usable_mean
     EXPECT_TRUE(organizers().progress_run->isVisibleTo(&window_));
     // The worker's messages reach the status line while it reads.
     ASSERT_TRUE(QTest::qWaitFor(
-        [this] {
+        [this, &slow] {
             return organizers().current_organizer->text().endsWith(QString::fromStdString(slow));
         },
         30000));

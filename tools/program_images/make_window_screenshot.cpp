@@ -52,16 +52,18 @@ void write_whole(const std::filesystem::path& file, const std::string& content) 
     std::ofstream(file, std::ios::binary) << content;
 }
 
-// The samples, one of them cut short as by a broken download (MuPDF repairs
-// it and the run names it damaged), and a file that is no PDF.
+// The samples, one of them with a cross-reference offset that points
+// nowhere (MuPDF repairs it and the run names it damaged), and a file that
+// is no PDF.
 void write_organizers(const std::filesystem::path& folder) {
     namespace samples = sorvanta::samples;
     samples::write_lacerte_samples(
         sorvanta::load_mapping_file_at(sorvanta::shipped_mapping_directory() / "lacerte.json"),
         samples::lacerte_samples(), folder);
     const std::filesystem::path garcia = folder / "Garcia-507-Org.pdf";
-    const std::string whole = read_whole(garcia);
-    write_whole(garcia, whole.substr(0, whole.size() * 2 / 3));
+    std::string damaged = read_whole(garcia);
+    damaged.replace(damaged.rfind("startxref\n") + 10, std::string::npos, "99999\n%%EOF\n");
+    write_whole(garcia, damaged);
     write_whole(folder / "Broken-700-Org.pdf", "This is no PDF.\n");
 }
 
@@ -99,7 +101,8 @@ int main(int argc, char** argv) {
 
         sorvanta::App window("2024", 0, std::make_unique<sample_folder_chooser>(folder));
         sorvanta::app_organizers& organizers = *window.organizers();
-        window.resize(800, 640);
+        // Wide enough for every column of the table.
+        window.resize(1100, 660);
         window.show();
         organizers.combo_tax_software->setCurrentText(QStringLiteral("Lacerte"));
         organizers.combo_output_file_type->setCurrentText(QStringLiteral("csv"));
@@ -111,8 +114,9 @@ int main(int argc, char** argv) {
             std::cerr << "make_window_screenshot: the sample run did not end\n";
             return 1;
         }
-        // From the run button down: the message, the progress, the table.
-        const int top = organizers.button_process_organizers->parentWidget()->y();
+        // From the check box down: the run button, the message, the progress
+        // and the table.
+        const int top = organizers.checkbox_keep_going->parentWidget()->y();
         organizers.verticalScrollBar()->setValue(top);
         QApplication::processEvents();
         if (!window.grab().save(QString::fromLocal8Bit(argv[1]), "PNG")) {

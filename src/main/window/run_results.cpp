@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLocale>
 #include <QPalette>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -29,10 +30,12 @@ constexpr int attention_role = Qt::UserRole;
 constexpr int sort_number_role = Qt::UserRole + 1;
 
 // Texts compare as a person reads them: digits as numbers, letters in any
-// case alike.
+// case alike. The C locale's collation compares code points only, so it
+// gives way to English's there.
 const QCollator& reading_order() {
     static const QCollator collator = [] {
-        QCollator made;
+        const QLocale system = QLocale::system();
+        QCollator made(system.language() == QLocale::C ? QLocale(QLocale::English) : system);
         made.setNumericMode(true);
         made.setCaseSensitivity(Qt::CaseInsensitive);
         return made;
