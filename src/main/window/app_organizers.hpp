@@ -2,8 +2,8 @@
 // software and its mapping file, folder, layout, request-item checklist, file
 // type, extra sheets, file name, output switches, support log, the run
 // button, the status line with the run's progress and "Stop", the results of
-// the last run and the closing text. Everything here runs on the window's thread; a run's
-// worker reaches it only through window_observer.
+// the last run and the closing text. Everything here runs on the window's
+// thread; a run's worker reaches it only through window_observer.
 #pragma once
 
 #include <QScrollArea>
