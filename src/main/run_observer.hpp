@@ -27,7 +27,7 @@ public:
     virtual void set_run_controls_enabled(bool enabled) = 0;
     // What became of each PDF of the folder, once the run has ended (before
     // the run controls are enabled again), however it ended. The window
-    // keeps nothing of it; the command line writes it on request.
+    // shows it as its results table; the command line writes it on request.
     virtual void show_run_report(const std::vector<organizer_record>& /*records*/) {}
     // A failure that ended the run: shown as "Error: {failure text}" in error
     // tone, with the run's summary line (see run_summary) below an empty

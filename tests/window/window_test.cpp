@@ -17,6 +17,7 @@
 
 #include "checklist.hpp"
 #include "organizer_foundations/mapping_file.hpp"
+#include "organizer_foundations/mapping_location.hpp"
 #include "organizer_foundations/program_location.hpp"
 #include "processing_loops.hpp"
 #include "support/captured_log.hpp"
@@ -27,59 +28,16 @@
 #include "window/app_organizers.hpp"
 #include "window/remembered_choices.hpp"
 #include "window/window_observer.hpp"
+#include "window/window_test_support.hpp"
 #include "window/window_texts.hpp"
 #include "window/window_widgets.hpp"
 
 namespace sorvanta {
 namespace {
 
-// Answers the choosers from a script, one answer per question.
-class scripted_choosers : public file_choosers {
-public:
-    scripted_choosers(std::deque<QString>* folders, std::deque<QString>* workbooks,
-                      std::vector<QString>* start_folders = nullptr)
-        : folders_(folders), workbooks_(workbooks), start_folders_(start_folders) {}
-    QString choose_folder(QWidget*, const QString& start_folder) override {
-        if (start_folders_ != nullptr) {
-            start_folders_->push_back(start_folder);
-        }
-        return next(*folders_);
-    }
-    QString choose_extra_sheets(QWidget*) override { return next(*workbooks_); }
-
-private:
-    static QString next(std::deque<QString>& answers) {
-        if (answers.empty()) {
-            return {};
-        }
-        QString answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    std::deque<QString>* folders_;
-    std::deque<QString>* workbooks_;
-    std::vector<QString>* start_folders_;
-};
-
-// Every test's window opens as at the first start of the program.
-struct forgotten_choices {
-    forgotten_choices() { QSettings(settings_organization, settings_application).clear(); }
-};
-
-// Chooses an option as a user does with the mouse: opens the list and
-// clicks the option in it.
-void choose_option(QComboBox* combo, const QString& option) {
-    const int row = combo->findText(option);
-    ASSERT_GE(row, 0) << option.toStdString();
-    combo->showPopup();
-    QAbstractItemView* list = combo->view();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
-    const QPoint item = list->visualRect(list->model()->index(row, 0)).center();
-    QTest::mouseMove(list->viewport(), item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item);
-    ASSERT_EQ(combo->currentText(), option);
-    ASSERT_FALSE(list->window()->isVisible());
-}
+using testing::choose_option;
+using testing::forgotten_choices;
+using testing::scripted_choosers;
 
 class window_test : public ::testing::Test {
 protected:
@@ -581,6 +539,59 @@ TEST_F(window_test, the_folder_chooser_opens_at_the_folder_chosen_last) {
     QTest::mouseClick(later.organizers()->button_path_to_organizers, Qt::LeftButton);
     ASSERT_EQ(later_start_folders.size(), 1u);
     EXPECT_EQ(later_start_folders.front().toStdString(), folder.path().string());
+}
+
+// Sets the practice's folder of mapping files for one test.
+struct practice_mapping_folder {
+    explicit practice_mapping_folder(const std::filesystem::path& folder) {
+        choose_practice_mapping_directory(folder);
+    }
+    ~practice_mapping_folder() { choose_practice_mapping_directory(std::nullopt); }
+};
+
+TEST_F(window_test, the_mapping_file_of_the_chosen_software_is_named_beside_it) {
+    testing::temporary_directory practice;
+    const practice_mapping_folder chosen(practice.path());
+    const auto label_text = [this] {
+        return organizers().label_mapping_file->text().toStdString();
+    };
+    const auto shipped = [](const char* file_name) {
+        return "Mapping file: " + (shipped_mapping_directory() / file_name).string() +
+               " (the shipped one)";
+    };
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    EXPECT_EQ(label_text(), shipped("cch.json"));
+    choose_software("Drake");
+    EXPECT_EQ(label_text(), shipped("drake.json"));
+    EXPECT_TRUE(organizers().label_mapping_file->isVisible());
+
+    // The practice puts its own file in place; the next run reads it, and
+    // the label says so when the run starts.
+    const auto practice_file = practice.path() / "drake.json";
+    std::filesystem::copy_file(shipped_mapping_directory() / "drake.json", practice_file);
+    testing::temporary_directory folder;
+    choose_folder(QString::fromStdString(folder.path().string()));
+    QTest::mouseClick(organizers().button_process_organizers, Qt::LeftButton);
+    EXPECT_EQ(label_text(), "Mapping file: " + practice_file.string() + " (the practice's)");
+    ASSERT_TRUE(wait_for_run_end());
+
+    choose_software("GoSystem Tax RS (In Development)");
+    EXPECT_FALSE(organizers().label_mapping_file->isVisible());
+    choose_software("Lacerte");
+    EXPECT_EQ(label_text(), shipped("lacerte.json"));
+    EXPECT_TRUE(organizers().label_mapping_file->isVisible());
+}
+
+TEST_F(window_test, skipping_unreadable_organizers_is_off_at_first_and_says_what_ultratax_does) {
+    QCheckBox& box = *organizers().checkbox_keep_going;
+    EXPECT_EQ(box.text(), QStringLiteral("Skip organizers that cannot be read"));
+    EXPECT_FALSE(box.isChecked());
+    EXPECT_FALSE(organizers().take_run_options().keep_going);
+    EXPECT_TRUE(box.toolTip().contains(
+        QStringLiteral("UltraTax runs always go on past an organizer that cannot be read")));
+    QTest::mouseClick(&box, Qt::LeftButton);
+    EXPECT_TRUE(organizers().take_run_options().keep_going);
 }
 
 TEST(window_debug_label, shown_only_at_debug_level) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "window/desktop_opener.hpp"
 #include "window/file_choosers.hpp"
 
 namespace sorvanta {
@@ -19,7 +20,8 @@ public:
     // Throws std::runtime_error naming the file when the icon or the logo
     // cannot be loaded.
     App(std::string year_version, long long startup_timestamp,
-        std::unique_ptr<file_choosers> choosers = std::make_unique<dialog_file_choosers>());
+        std::unique_ptr<file_choosers> choosers = std::make_unique<dialog_file_choosers>(),
+        std::unique_ptr<desktop_opener> opener = std::make_unique<platform_desktop_opener>());
 
     app_organizers* organizers() const { return organizers_; }
 

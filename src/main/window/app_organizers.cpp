@@ -8,15 +8,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 
 #include "checklist.hpp"
 #include "log_setup.hpp"
 #include "organizer_folder.hpp"
 #include "organizer_foundations/logging.hpp"
+#include "organizer_foundations/mapping_location.hpp"
+#include "organizer_foundations/text_utilities.hpp"
 #include "processing_run.hpp"
 #include "window/program_exit.hpp"
 #include "window/program_images.hpp"
@@ -92,21 +97,25 @@ std::string python_style_list(const std::vector<std::string>& texts) {
 }  // namespace
 
 app_organizers::app_organizers(std::string year_version, long long startup_timestamp,
-                               std::unique_ptr<file_choosers> choosers, QWidget* parent)
+                               std::unique_ptr<file_choosers> choosers,
+                               std::unique_ptr<desktop_opener> opener, QWidget* parent)
     : QScrollArea(parent),
       year_version_(std::move(year_version)),
       startup_timestamp_(startup_timestamp),
-      choosers_(std::move(choosers)) {
+      choosers_(std::move(choosers)),
+      opener_(std::move(opener)) {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     // A window narrower than its controls scrolls sideways too.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     create_controls();
     connect_actions();
+    show_mapping_file();
 }
 
 app_organizers::~app_organizers() {
     if (run_thread_.joinable()) {
+        observer_.request_stop();
         run_thread_.join();
     }
 }
@@ -129,6 +138,23 @@ void app_organizers::add_button_row(std::initializer_list<QPushButton*> buttons,
     for (QPushButton* button : buttons) {
         row_layout->addWidget(button);
     }
+    column_->addWidget(row);
+}
+
+void app_organizers::add_status_row(QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* row_layout = new QHBoxLayout(row);
+    row_layout->setContentsMargins(20, 10, 20, 10);
+    current_organizer = text_label("", row);
+    row_layout->addWidget(current_organizer, 1);
+    progress_run = new QProgressBar(row);
+    progress_run->setFormat(QStringLiteral("%v of %m"));
+    progress_run->setFixedWidth(160);
+    progress_run->setVisible(false);  // until a run starts
+    row_layout->addWidget(progress_run, 0, Qt::AlignTop);
+    button_stop = new QPushButton(QStringLiteral("Stop"), row);
+    button_stop->setEnabled(false);
+    row_layout->addWidget(button_stop, 0, Qt::AlignTop);
     column_->addWidget(row);
 }
 
@@ -155,6 +181,9 @@ void app_organizers::create_controls() {
     combo_tax_software = read_only_combo(tax_software_options(), content);
     show_remembered_option(combo_tax_software, tax_software_choice);
     add_row(combo_tax_software);
+
+    label_mapping_file = new wrapping_label(QString(), path_wrap_width, content);
+    add_row(label_mapping_file, 0, 10);
 
     button_path_to_organizers = new QPushButton(QStringLiteral("Set path to organizers"), content);
     add_row(button_path_to_organizers);
@@ -236,6 +265,10 @@ void app_organizers::create_controls() {
     checkbox_bold_doc_label = new QCheckBox(QStringLiteral("Bold Document Label"), content);
     add_row(checkbox_bold_doc_label, 0, 10);
 
+    checkbox_keep_going = new QCheckBox(to_qt(window_texts::skip_unreadable_organizers), content);
+    checkbox_keep_going->setToolTip(to_qt(window_texts::skip_unreadable_organizers_tooltip));
+    add_row(checkbox_keep_going);
+
     checkbox_debug = new QCheckBox(QStringLiteral("Create Logs for Support"), content);
     add_row(checkbox_debug);
 
@@ -243,8 +276,10 @@ void app_organizers::create_controls() {
     button_process_organizers->setEnabled(false);
     add_row(button_process_organizers);
 
-    current_organizer = text_label("", content);
-    add_row(current_organizer);
+    add_status_row(content);
+
+    results = new run_results_panel(*choosers_, *opener_, content);
+    add_row(results);
 
     button_cancel = new QPushButton(QStringLiteral("Cancel/Close App"), content);
     add_row(button_cancel);
@@ -275,6 +310,7 @@ void app_organizers::connect_actions() {
     connect(combo_tax_software, &QComboBox::currentTextChanged, this, [this](const QString& text) {
         remember_option(tax_software_choice, text);
         rebuild_checklist();
+        show_mapping_file();
     });
     connect(combo_output_format, &QComboBox::currentTextChanged, this,
             [](const QString& text) { remember_option(output_format_choice, text); });
@@ -283,6 +319,7 @@ void app_organizers::connect_actions() {
     connect(checkbox_debug, &QCheckBox::toggled, this, [this] { handler_configure_logger(); });
     connect(button_process_organizers, &QPushButton::clicked, this,
             [this] { start_handler_preparing_data(); });
+    connect(button_stop, &QPushButton::clicked, this, [this] { stop_run(); });
     connect(button_cancel, &QPushButton::clicked, this, [this] { end_program(run_in_progress()); });
 }
 
@@ -296,7 +333,10 @@ void app_organizers::set_path_to_organizers() {
     // The last run's outcome belongs to the previous folder.
     show_current_message("", tone::normal);
     closing_message->clear();
+    results->clear();
+    progress_run->setVisible(false);
     organizer_location_ = chosen + "/";
+    results->set_folder(organizer_location_);
     remember_organizer_folder(to_qt(chosen));
     try {
         // The support log is opened relative to the current directory.
@@ -394,6 +434,8 @@ run_options app_organizers::take_run_options() const {
     options.include_timestamp = checkbox_timestamp->isChecked();
     options.document_file_name_override = from_qt(document_file_name_override->text());
     options.extra_sheets = extra_sheets_.value_or("");
+    options.keep_going = checkbox_keep_going->isChecked();
+    options.reading = reading_limits_;
     return options;
 }
 
@@ -402,9 +444,41 @@ void app_organizers::start_handler_preparing_data() {
         run_thread_.join();  // the previous run has already enabled the controls
     }
     const run_options options = take_run_options();
+    // The practice may have added or removed its own file since.
+    show_mapping_file();
     set_run_controls_enabled(false);
     run_in_progress_ = true;
+    // The last run's results give way to this one's.
+    results->clear();
+    progress_run->setRange(0, 0);  // busy until the folder's total is known
+    progress_run->setVisible(true);
+    button_stop->setEnabled(true);
+    observer_.begin_run(options);
     run_thread_ = std::thread([this, options] { handler_preparing_data(options, observer_); });
+}
+
+void app_organizers::stop_run() {
+    if (!run_in_progress_) {
+        return;
+    }
+    observer_.request_stop();
+    button_stop->setEnabled(false);
+    show_status_text(window_texts::stopping);
+}
+
+void app_organizers::show_mapping_file() {
+    const auto file_name =
+        mapping_file_name_for_software(from_qt(combo_tax_software->currentText()));
+    if (!file_name) {
+        label_mapping_file->setText(QString());
+        label_mapping_file->setVisible(false);
+        return;
+    }
+    const mapping_file_location location = mapping_file_in_use(*file_name);
+    label_mapping_file->setText(to_qt(window_texts::mapping_file_prefix +
+                                      printable(path_as_utf8(location.path)) + " (" +
+                                      origin_text(location.origin) + ")"));
+    label_mapping_file->setVisible(true);
 }
 
 void app_organizers::handler_configure_logger() {
@@ -435,7 +509,28 @@ void app_organizers::set_run_controls_enabled(bool enabled) {
     button_path_to_organizers->setEnabled(enabled);
     if (enabled) {
         run_in_progress_ = false;
+        button_stop->setEnabled(false);
+        // A run that never came to an organizer has no progress to show.
+        if (progress_run->maximum() == 0) {
+            progress_run->setVisible(false);
+        }
     }
+}
+
+void app_organizers::show_run_report(std::vector<organizer_record> records) {
+    results->show_report(std::move(records));
+}
+
+void app_organizers::show_run_progress(std::size_t done, std::size_t total) {
+    const auto shown = [](std::size_t count) {
+        return static_cast<int>(std::min<std::size_t>(count, std::numeric_limits<int>::max()));
+    };
+    progress_run->setRange(0, shown(total));
+    progress_run->setValue(shown(done));
+}
+
+void app_organizers::show_written_output(std::string path) {
+    results->show_written_output(std::move(path));
 }
 
 bool app_organizers::appearance_is_dark() const {

@@ -1,8 +1,9 @@
 // The scrollable frame that holds every control of the window, in one column:
-// software, folder, layout, request-item checklist, file type, extra sheets,
-// file name, output switches, support log, the run button, the status line
-// and the closing text. Everything here runs on the window's thread; a run's
-// worker reaches it only through window_observer.
+// software and its mapping file, folder, layout, request-item checklist, file
+// type, extra sheets, file name, output switches, support log, the run
+// button, the status line with the run's progress and "Stop", the results of
+// the last run and the closing text. Everything here runs on the window's
+// thread; a run's worker reaches it only through window_observer.
 #pragma once
 
 #include <QScrollArea>
@@ -16,7 +17,9 @@
 #include "organizer_foundations/request_items.hpp"
 #include "run_observer.hpp"
 #include "run_options.hpp"
+#include "window/desktop_opener.hpp"
 #include "window/file_choosers.hpp"
+#include "window/run_results.hpp"
 #include "window/window_observer.hpp"
 #include "window/window_widgets.hpp"
 
@@ -24,6 +27,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 
@@ -34,13 +38,15 @@ class app_organizers : public QScrollArea {
 
 public:
     // year_version: the tax year handed to every run. startup_timestamp is
-    // written into the support log. Throws std::runtime_error naming the
-    // logo file when it cannot be loaded.
+    // written into the support log. The opener opens the written list and
+    // the folder. Throws std::runtime_error naming the logo file when it
+    // cannot be loaded.
     app_organizers(
         std::string year_version, long long startup_timestamp,
         std::unique_ptr<file_choosers> choosers = std::make_unique<dialog_file_choosers>(),
+        std::unique_ptr<desktop_opener> opener = std::make_unique<platform_desktop_opener>(),
         QWidget* parent = nullptr);
-    // Waits for a worker that is finishing; the window outlives every run.
+    // Stops a run still in progress and waits for its worker.
     ~app_organizers() override;
 
     // The actions of the buttons and the support-log box.
@@ -52,19 +58,32 @@ public:
     // Ticks or unticks every check box of the checklist.
     void tick_every_item(bool ticked);
     void start_handler_preparing_data();
+    // The action of "Stop": the run stops after the current page and
+    // writes nothing.
+    void stop_run();
     void handler_configure_logger();
+    // Shows the mapping file that a run of the chosen tax software reads and
+    // whose it is; nothing for a software that reads none.
+    void show_mapping_file();
     // The ticked items' list_value texts, in checklist order.
     std::vector<std::string> get_checkbox_filter_pages() const;
     // The snapshot a run works on, taken from the controls.
     run_options take_run_options() const;
     // From "Process Organizers" until the run has enabled its controls again.
     bool run_in_progress() const { return run_in_progress_; }
+    // The budgets of reading each organizer in the runs to come (the
+    // command line's --max-document-memory and --max-page-seconds); the
+    // defaults unless set.
+    void set_reading_limits(const reading_limits& limits) { reading_limits_ = limits; }
 
     // Applied on this thread by the observer.
     void show_current_message(const std::string& message, tone message_tone);
     void show_status_text(const std::string& text);
     void show_closing_message();
     void set_run_controls_enabled(bool enabled);
+    void show_run_report(std::vector<organizer_record> records);
+    void show_run_progress(std::size_t done, std::size_t total);
+    void show_written_output(std::string path);
 
     const std::optional<std::string>& organizer_location() const { return organizer_location_; }
     const std::optional<std::string>& extra_sheets() const { return extra_sheets_; }
@@ -77,6 +96,7 @@ public:
     QLabel* welcome = nullptr;
     QLabel* debug_version = nullptr;  // only at debug level
     QComboBox* combo_tax_software = nullptr;
+    wrapping_label* label_mapping_file = nullptr;  // hidden for GoSystem
     QPushButton* button_path_to_organizers = nullptr;
     wrapping_label* label_organizer_location = nullptr;
     QLabel* output_options = nullptr;
@@ -99,9 +119,15 @@ public:
     QLabel* suppress_doc_label_instructions = nullptr;
     QCheckBox* checkbox_suppress_doc_label = nullptr;
     QCheckBox* checkbox_bold_doc_label = nullptr;
+    QCheckBox* checkbox_keep_going = nullptr;
     QCheckBox* checkbox_debug = nullptr;
     QPushButton* button_process_organizers = nullptr;
     QLabel* current_organizer = nullptr;
+    // Beside the status line: organizers done of the folder's total, shown
+    // from a run's start, and "Stop", enabled only during a run.
+    QProgressBar* progress_run = nullptr;
+    QPushButton* button_stop = nullptr;
+    run_results_panel* results = nullptr;
     QPushButton* button_cancel = nullptr;
     QLabel* closing_message = nullptr;
 
@@ -117,12 +143,15 @@ private:
     void add_row(QWidget* widget, int space_above = 10, int space_below = 10);
     // Buttons side by side, sharing the row's width.
     void add_button_row(std::initializer_list<QPushButton*> buttons, QWidget* parent);
+    void add_status_row(QWidget* parent);
     void apply_status_background();
     bool appearance_is_dark() const;
 
     std::string year_version_;
     long long startup_timestamp_;
     std::unique_ptr<file_choosers> choosers_;
+    std::unique_ptr<desktop_opener> opener_;
+    reading_limits reading_limits_;
     std::optional<std::string> organizer_location_;
     std::optional<std::string> extra_sheets_;
     std::vector<request_item> checkbox_list_;

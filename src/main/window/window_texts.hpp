@@ -72,6 +72,29 @@ inline const std::string closing =
     "If you need more customized automation, please contact us at " +
     support_contact_address + ".\n";
 
+inline const std::string skip_unreadable_organizers = "Skip organizers that cannot be read";
+inline const std::string skip_unreadable_organizers_tooltip =
+    "Ticked, an organizer that cannot be read or processed is named below the final message "
+    "and the others are still exported.\n"
+    "Unticked, the first such organizer ends the run and nothing is written.\n"
+    "UltraTax runs always go on past an organizer that cannot be read, ticked or not.";
+// Below the error of a run that ended on an organizer that cannot be read.
+inline const std::string skip_unreadable_pointer =
+    "Tick \"" + skip_unreadable_organizers + "\" to go on past such files.";
+
+// "Mapping file: {path} ({whose})" beside the tax software choice.
+inline const std::string mapping_file_prefix = "Mapping file: ";
+
+inline const std::string stopping = "Stopping after the current page\u2026";
+
+// Why a row of the results table stands out.
+inline const std::string attention_no_year = "Skipped: the organizer shows no year";
+inline const std::string attention_no_recognised_page =
+    "No page recognised: the mapping file may not fit this organizer";
+inline const std::string attention_no_taxpayer_email = "No taxpayer e-mail: a mail merge needs one";
+
+inline const std::string suggested_report_name = "Run Report.csv";
+
 inline const std::string no_folder_selected = "No folder selected";
 inline const std::string no_file_selected = "No file selected";
 inline const std::string default_file_name = "Document Request List";
