@@ -74,16 +74,11 @@ QComboBox* read_only_combo(const std::vector<std::string>& options, QWidget* par
     return combo;
 }
 
-struct background_pair {
-    const char* light;
-    const char* dark;
-};
+constexpr appearance_colour strong_background{"#A8D5A3", "#6D8A6A"};
+constexpr appearance_colour error_background{"#FF4436", "#9E2B22"};
 
-constexpr background_pair strong_background{"#A8D5A3", "#6D8A6A"};
-constexpr background_pair error_background{"#FF4436", "#9E2B22"};
-
-QString background_style(const background_pair& pair, bool dark) {
-    return QStringLiteral("background-color: %1;").arg(dark ? pair.dark : pair.light);
+QString background_style(const appearance_colour& colour, const QWidget& widget) {
+    return QStringLiteral("background-color: %1;").arg(colour_for(colour, widget));
 }
 
 std::string python_style_list(const std::vector<std::string>& texts) {
@@ -533,25 +528,20 @@ void app_organizers::show_written_output(std::string path) {
     results->show_written_output(std::move(path));
 }
 
-bool app_organizers::appearance_is_dark() const {
-    return palette().color(QPalette::Window).lightness() < 128;
-}
-
 void app_organizers::apply_status_background() {
-    const bool dark = appearance_is_dark();
     switch (current_tone_) {
         case tone::strong:
-            current_organizer->setStyleSheet(background_style(strong_background, dark));
+            current_organizer->setStyleSheet(background_style(strong_background, *this));
             break;
         case tone::error:
-            current_organizer->setStyleSheet(background_style(error_background, dark));
+            current_organizer->setStyleSheet(background_style(error_background, *this));
             break;
         case tone::normal:
             current_organizer->setStyleSheet(QStringLiteral("background-color: transparent;"));
             break;
     }
     if (debug_version != nullptr) {
-        debug_version->setStyleSheet(background_style(error_background, dark));
+        debug_version->setStyleSheet(background_style(error_background, *this));
     }
 }
 

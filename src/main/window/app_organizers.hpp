@@ -145,7 +145,6 @@ private:
     void add_button_row(std::initializer_list<QPushButton*> buttons, QWidget* parent);
     void add_status_row(QWidget* parent);
     void apply_status_background();
-    bool appearance_is_dark() const;
 
     std::string year_version_;
     long long startup_timestamp_;

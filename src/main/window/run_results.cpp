@@ -86,19 +86,11 @@ QStandardItem* number_item(const std::optional<Number>& number) {
     return item;
 }
 
-struct row_colours {
-    const char* light;
-    const char* dark;
-};
-constexpr row_colours problem_colours{"#F8D7DA", "#6B2A30"};
-constexpr row_colours notice_colours{"#FFF3CD", "#5E4B16"};
+constexpr appearance_colour problem_colours{"#F8D7DA", "#6B2A30"};
+constexpr appearance_colour notice_colours{"#FFF3CD", "#5E4B16"};
 
 // The colours of the message line telling of a failure.
-constexpr row_colours error_text_colours{"#B3261E", "#FF8A80"};
-
-bool appearance_is_dark(const QWidget& widget) {
-    return widget.palette().color(QPalette::Window).lightness() < 128;
-}
+constexpr appearance_colour error_text_colours{"#B3261E", "#FF8A80"};
 
 // What the row's tooltip says: why it needs attention, and why an organizer
 // that was read is not in the list.
@@ -195,15 +187,14 @@ void run_results_table::show_records(const std::vector<organizer_record>& record
 }
 
 void run_results_table::colour_rows() {
-    const bool dark = appearance_is_dark(*this);
     for (int row = 0; row < rows_->rowCount(); ++row) {
         const auto level =
             static_cast<attention_level>(rows_->item(row, file_name)->data(attention_role).toInt());
         QBrush background;
         if (level != attention_level::none) {
-            const row_colours& colours =
+            const appearance_colour& colours =
                 level == attention_level::problem ? problem_colours : notice_colours;
-            background = QBrush(QColor(QString::fromLatin1(dark ? colours.dark : colours.light)));
+            background = QBrush(QColor(colour_for(colours, *this)));
         }
         for (int column = 0; column < rows_->columnCount(); ++column) {
             rows_->item(row, column)->setBackground(background);
@@ -326,10 +317,7 @@ void run_results_panel::show_message(const std::string& text, bool is_error) {
 void run_results_panel::apply_message_colour() {
     QPalette colours = palette();
     if (message_is_error_) {
-        colours.setColor(
-            QPalette::WindowText,
-            QColor(QString::fromLatin1(appearance_is_dark(*this) ? error_text_colours.dark
-                                                                 : error_text_colours.light)));
+        colours.setColor(QPalette::WindowText, QColor(colour_for(error_text_colours, *this)));
     }
     message->setPalette(colours);
 }

@@ -10,6 +10,14 @@
 #include <limits>
 
 namespace sorvanta {
+
+bool appearance_is_dark(const QWidget& widget) {
+    return widget.palette().color(QPalette::Window).lightness() < 128;
+}
+
+QString colour_for(const appearance_colour& colour, const QWidget& widget) {
+    return QString::fromLatin1(appearance_is_dark(widget) ? colour.dark : colour.light);
+}
 namespace {
 
 // Lays the text out in lines of the given width and calls on_line for each,

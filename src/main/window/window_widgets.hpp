@@ -10,6 +10,19 @@
 
 namespace sorvanta {
 
+// A colour of the window in its light appearance and in its dark one.
+struct appearance_colour {
+    const char* light;
+    const char* dark;
+};
+
+// Whether the widget is drawn in a dark appearance (its window colour is
+// dark).
+bool appearance_is_dark(const QWidget& widget);
+
+// The colour's name ("#A8D5A3") for the widget's appearance.
+QString colour_for(const appearance_colour& colour, const QWidget& widget);
+
 // Plain text drawn at the left edge, wrapped at word boundaries and, where a
 // word (a long path) is wider than the line, anywhere inside it. It is never
 // wider than wrap_width, nor than its text needs, nor than the width the
