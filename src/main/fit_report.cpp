@@ -17,9 +17,9 @@ namespace {
 
 // Fields in a row with equal counts are printed on one line from this many
 // on: a summary page's fifty lines, most of them empty, would bury the rest.
-constexpr std::size_t fields_in_a_run_line = 4;
+constexpr std::size_t fields_in_a_run_line = 6;
 // Names of the fields of a run line that are listed.
-constexpr std::size_t run_names_listed = 3;
+constexpr std::size_t run_names_listed = 2;
 // Field names are padded to line up their counts up to this many characters.
 constexpr std::size_t widest_padded_name = 40;
 
@@ -297,9 +297,10 @@ std::string fit_text(const mapping_fit_result& result) {
         }
         if (some_field_found_on_no_page(tally)) {
             text += "\nA field marked \"" + std::string(found_on_no_page_mark) +
-                    "\" is read where these organizers print nothing: its place in the mapping "
-                    "file is not where they print it, or they never fill it in. \"sorvanta-cli "
-                    "inspect FILE.pdf --page N\" shows where a page prints its texts.\n";
+                    "\" was read on these pages and found nothing:\n"
+                    "the mapping file places it where these organizers print nothing, or they\n"
+                    "never fill it in. \"sorvanta-cli inspect FILE.pdf --page N\" shows where a "
+                    "page\nprints its texts.\n";
         }
         if (tally.recognised_pages() == 0) {
             text +=
