@@ -1,9 +1,17 @@
 #include "cli_choices.hpp"
 
+#include <cerrno>
 #include <filesystem>
 #include <iostream>
+#include <system_error>
 #include <utility>
 #include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "organizer_foundations/logging.hpp"
 #include "organizer_foundations/mapping_location.hpp"
@@ -40,6 +48,25 @@ std::string listing(const spelling_table& aliases) {
         text += alias;
     }
     return text;
+}
+
+// Why no file can be created in the folder; nullopt when one can. A
+// read-only mount or an immutable folder refuses even root.
+std::optional<std::string> folder_refusing_new_files(const std::filesystem::path& folder) {
+    std::error_code status_error;
+    if (!std::filesystem::is_directory(folder, status_error)) {
+        return "its folder " + path_as_utf8(folder) + " does not exist";
+    }
+#ifdef _WIN32
+    const bool writable = _waccess(folder.c_str(), 2) == 0;
+#else
+    const bool writable = access(folder.c_str(), W_OK | X_OK) == 0;
+#endif
+    if (writable) {
+        return std::nullopt;
+    }
+    const std::string cause = std::generic_category().message(errno);
+    return "its folder " + path_as_utf8(folder) + " takes no new files (" + cause + ")";
 }
 
 const spelling_table& software_aliases() {
@@ -141,6 +168,36 @@ CLI::Validator log_level_choice() {
             return "";
         },
         "");
+}
+
+CLI::Validator report_file_name() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            const std::filesystem::path report = std::filesystem::absolute(path_from_utf8(value));
+            const std::string extension = to_ascii_lower(path_as_utf8(report.extension()));
+            if (extension != ".csv" && extension != ".json") {
+                return "\"" + value + "\" is no report file name: it ends in .csv or .json";
+            }
+            if (const auto refusal = folder_refusing_new_files(report.parent_path())) {
+                return "\"" + value + "\" cannot be written: " + *refusal;
+            }
+            return "";
+        },
+        "");
+}
+
+std::string organizer_location_of(const std::string& folder) {
+    std::filesystem::path absolute =
+        std::filesystem::absolute(path_from_utf8(folder)).lexically_normal();
+    if (!absolute.has_filename() && absolute.has_relative_path()) {
+        absolute = absolute.parent_path();
+    }
+    const std::u8string generic = absolute.generic_u8string();
+    std::string location(generic.begin(), generic.end());
+    if (!location.ends_with("/")) {
+        location += "/";
+    }
+    return location;
 }
 
 void add_mappings_option(CLI::App& command, std::string& mappings_folder) {

@@ -26,6 +26,14 @@ CLI::Validator layout_choice();
 // A log level name in any letter case (see logging::parse_level).
 CLI::Validator log_level_choice();
 
+// A report file name: it ends in .csv or .json and goes into a folder that
+// takes new files, so that a folder is not read for nothing. Relative to the
+// directory the command was started in.
+CLI::Validator report_file_name();
+
+// The folder as the window keeps it: its absolute path followed by "/".
+std::string organizer_location_of(const std::string& folder);
+
 // Adds --mappings DIR to command: the folder of the practice's mapping files
 // for this process, instead of the user's own (a firm's shared folder).
 void add_mappings_option(CLI::App& command, std::string& mappings_folder);

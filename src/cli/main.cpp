@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli_choices.hpp"
+#include "fit_command.hpp"
 #include "inspect_command.hpp"
 #include "items_command.hpp"
 #include "mapping_command.hpp"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     sorvanta::cli::items_command items(app);
     sorvanta::cli::inspect_command inspect(app);
     sorvanta::cli::mapping_command mapping(app);
+    sorvanta::cli::fit_command fit(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -36,6 +38,9 @@ int main(int argc, char** argv) {
     }
     if (mapping.chosen()) {
         return mapping.execute();
+    }
+    if (fit.chosen()) {
+        return fit.execute();
     }
     return items.execute();
 }

@@ -87,4 +87,11 @@ bool standard_error_is_terminal() {
 #endif
 }
 
+progress_form progress_on_standard_error(bool quiet) {
+    if (quiet) {
+        return progress_form::none;
+    }
+    return standard_error_is_terminal() ? progress_form::one_line : progress_form::lines;
+}
+
 }  // namespace sorvanta::cli

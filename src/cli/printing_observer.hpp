@@ -41,6 +41,9 @@ public:
     std::optional<tone> last_tone() const { return last_tone_; }
     // The run report, once the run has ended; empty before.
     const std::vector<organizer_record>& run_report_records() const { return records_; }
+    // Clears the progress line of a terminal, before a command prints its
+    // result itself.
+    void end_progress() { clear_progress_line(); }
 
 protected:
     // A message in normal tone is progress; one in success or error tone is
@@ -62,5 +65,9 @@ private:
 
 // True when the standard error stream is a terminal.
 bool standard_error_is_terminal();
+
+// The progress form for standard error: none when quiet, else one line on a
+// terminal and a line per message otherwise.
+progress_form progress_on_standard_error(bool quiet);
 
 }  // namespace sorvanta::cli

@@ -1,18 +1,10 @@
 #include "run_command.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <iostream>
 #include <optional>
-#include <system_error>
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 #include "checklist.hpp"
 #include "cli_choices.hpp"
@@ -28,21 +20,6 @@
 
 namespace sorvanta::cli {
 namespace {
-
-// The folder as the window keeps it: its absolute path followed by "/".
-std::string organizer_location_of(const std::string& folder) {
-    std::filesystem::path absolute =
-        std::filesystem::absolute(path_from_utf8(folder)).lexically_normal();
-    if (!absolute.has_filename() && absolute.has_relative_path()) {
-        absolute = absolute.parent_path();
-    }
-    const std::u8string generic = absolute.generic_u8string();
-    std::string location(generic.begin(), generic.end());
-    if (!location.ends_with("/")) {
-        location += "/";
-    }
-    return location;
-}
 
 CLI::Validator request_item_text() {
     return CLI::Validator(
@@ -79,51 +56,6 @@ std::optional<std::string> first_unknown_item(const std::string& tax_software,
         return message;
     }
     return std::nullopt;
-}
-
-// Why no file can be created in the folder; nullopt when one can. A
-// read-only mount or an immutable folder refuses even root.
-std::optional<std::string> folder_refusing_new_files(const std::filesystem::path& folder) {
-    std::error_code status_error;
-    if (!std::filesystem::is_directory(folder, status_error)) {
-        return "its folder " + path_as_utf8(folder) + " does not exist";
-    }
-#ifdef _WIN32
-    const bool writable = _waccess(folder.c_str(), 2) == 0;
-#else
-    const bool writable = access(folder.c_str(), W_OK | X_OK) == 0;
-#endif
-    if (writable) {
-        return std::nullopt;
-    }
-    const std::string cause = std::generic_category().message(errno);
-    return "its folder " + path_as_utf8(folder) + " takes no new files (" + cause + ")";
-}
-
-// A report ends in .csv or .json and goes into a folder that takes new
-// files, so that a run is not read for nothing. Relative to the directory
-// the command was started in, as the run command takes it.
-CLI::Validator report_file_name() {
-    return CLI::Validator(
-        [](std::string& value) -> std::string {
-            const std::filesystem::path report = std::filesystem::absolute(path_from_utf8(value));
-            const std::string extension = to_ascii_lower(path_as_utf8(report.extension()));
-            if (extension != ".csv" && extension != ".json") {
-                return "\"" + value + "\" is no report file name: it ends in .csv or .json";
-            }
-            if (const auto refusal = folder_refusing_new_files(report.parent_path())) {
-                return "\"" + value + "\" cannot be written: " + *refusal;
-            }
-            return "";
-        },
-        "");
-}
-
-progress_form progress_on_standard_error(bool quiet) {
-    if (quiet) {
-        return progress_form::none;
-    }
-    return standard_error_is_terminal() ? progress_form::one_line : progress_form::lines;
 }
 
 std::vector<std::string> default_checklist_values(const std::string& tax_software) {

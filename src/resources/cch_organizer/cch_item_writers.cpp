@@ -7,6 +7,7 @@
 
 #include "cch_organizer.hpp"
 #include "organizer_foundations/mapping_fields.hpp"
+#include "organizer_foundations/mapping_fit_recorder.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 
 namespace sorvanta {
@@ -18,7 +19,9 @@ void log_writing(const std::string& section_key, std::string_view table_name) {
 }
 
 std::string text_of(const page_text_dictionary& dic_text, const positioned_field& field) {
-    return cch_organizer::get_data_at_bbox_coordinates(dic_text, field.label);
+    std::string text = cch_organizer::get_data_at_bbox_coordinates(dic_text, field.label);
+    mapping_fit::note_field_read(field.field_number, !text.empty());
+    return text;
 }
 
 // A 1099-R payer line whose marker column is empty starts further right; the
@@ -234,6 +237,7 @@ void cch_organizer::write_pensions_to_table(const std::string& form_id,
                 position moved = field.label;
                 moved.bbox_x += pension_retry_offset;
                 text = get_data_at_bbox_coordinates(dic_text, moved);
+                mapping_fit::note_field_read(field.field_number, !text.empty());
             }
         }
         std::string marker;

@@ -5,6 +5,7 @@
 
 #include "organizer_foundations/document_read_ahead.hpp"
 #include "organizer_foundations/mapping_fields.hpp"
+#include "organizer_foundations/mapping_fit_recorder.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 
 namespace sorvanta {
@@ -182,6 +183,7 @@ void cch_organizer::process_page_from_organizer(int page_num) {
     if (page_form.section_key) {
         ++recognised_pages_;
     }
+    mapping_fit::note_page(page_form.form_id, page_form.section_key);
     const item_writer* writer =
         writer_for_page(dispatch_table(), page_form, page_num,
                         {form_mapping_, mapping_path_, "form_label", selected_form_ids_,

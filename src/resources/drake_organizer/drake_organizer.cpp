@@ -5,10 +5,12 @@
 #include <array>
 #include <utility>
 
+#include "form_label_lines.hpp"
 #include "label_search_screen.hpp"
 #include "organizer_foundations/document_read_ahead.hpp"
 #include "organizer_foundations/input_error.hpp"
 #include "organizer_foundations/mapping_fields.hpp"
+#include "organizer_foundations/mapping_fit_recorder.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 #include "organizer_foundations/trace_output.hpp"
 
@@ -48,6 +50,7 @@ drake_mapped_field read_mapped_field(const mapping_document& field, std::size_t 
     const std::string place = field_place(section_key, read.field_name);
     read.field_id = text_member(field, "field_id", place, mapping_path);
     read.field_type = text_member(field, "field_type", place, mapping_path);
+    read.field_number = field_number;
     return read;
 }
 
@@ -205,6 +208,12 @@ void DrakeOrganizer::process_page_from_organizer(int page_num) {
     if (page_form.section_key) {
         ++recognised_pages_;
     }
+    if (mapping_fit::is_listening()) {
+        mapping_fit::note_page(page_form.section_key
+                                   ? *page_form.form_id
+                                   : drake::lines_like_form_labels(page.dictionary()),
+                               page_form.section_key);
+    }
     if (!page_form.form_id) {
         return;
     }
@@ -245,6 +254,7 @@ form_field_reading DrakeOrganizer::check_if_form_field_has_value(
     DrakeOrganizer::module_logger().info("Checking if form field has value: " + field.field_name);
     form_field_reading reading{field.field_id, "", ""};
     if (!contains(field.field_type, "Form")) {
+        mapping_fit::note_field_read(field.field_number, false);
         return reading;
     }
     const std::vector<const form_field*>& matches = form_fields_containing(field.field_id);
@@ -254,6 +264,7 @@ form_field_reading DrakeOrganizer::check_if_form_field_has_value(
         write_trace_line("Multiple form fields found");
         write_trace_line(quoted_names(matches));
     }
+    mapping_fit::note_field_read(field.field_number, !reading.form_value.empty());
     return reading;
 }
 

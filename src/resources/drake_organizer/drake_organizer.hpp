@@ -24,6 +24,7 @@
 // field that no form field name contains reads as the empty text.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -65,6 +66,8 @@ struct drake_mapped_field {
     std::string field_name;  // what the entry tables keep
     std::string field_id;    // a piece of the form field's fully qualified name
     std::string field_type;  // read from the form when it contains "Form"
+    // Its place in the section's "fields", from 1.
+    std::size_t field_number = 0;
 };
 
 // What reading one mapped field gives.

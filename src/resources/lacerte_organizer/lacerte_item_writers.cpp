@@ -7,6 +7,7 @@
 
 #include "lacerte_organizer.hpp"
 #include "organizer_foundations/mapping_fields.hpp"
+#include "organizer_foundations/mapping_fit_recorder.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 
 namespace sorvanta {
@@ -17,7 +18,9 @@ namespace {
 constexpr std::string_view item_number_field = "No.";
 
 std::string page_text_at(const page_text_dictionary& dic_text, const positioned_field& field) {
-    return lacerte_organizer::get_data_at_bbox_coordinates(dic_text, field.label);
+    std::string text = lacerte_organizer::get_data_at_bbox_coordinates(dic_text, field.label);
+    mapping_fit::note_field_read(field.field_number, !text.empty());
+    return text;
 }
 
 void log_harvest(const std::string& form_name, std::string_view table_name) {

@@ -6,6 +6,7 @@
 
 #include "organizer_foundations/document_read_ahead.hpp"
 #include "organizer_foundations/mapping_fields.hpp"
+#include "organizer_foundations/mapping_fit_recorder.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 
 namespace sorvanta {
@@ -123,6 +124,7 @@ void lacerte_organizer::process_page_from_organizer(int page_num) {
     if (page.section_key) {
         ++recognised_pages_;
     }
+    mapping_fit::note_page(page.form_id, page.section_key);
     if (page.form_id.empty()) {
         return;
     }

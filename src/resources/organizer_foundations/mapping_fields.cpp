@@ -42,6 +42,7 @@ positioned_field read_positioned_field(const mapping_document& field, std::size_
     if (!result.field_type && type_rule == field_type_rule::required) {
         throw input_error(std::string(mapping_path), place + " has no text \"field_type\"");
     }
+    result.field_number = field_number;
     return result;
 }
 

@@ -63,6 +63,8 @@ struct positioned_field {
     std::string field_name;
     position label;
     std::optional<std::string> field_type;
+    // Its place in the section's "fields", from 1.
+    std::size_t field_number = 0;
 };
 
 enum class field_type_rule { optional, required };

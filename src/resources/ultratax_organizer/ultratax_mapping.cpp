@@ -118,6 +118,7 @@ mapping_field read_field(const mapping_document& entry, std::size_t field_number
                          const mapping_section& section, std::string_view mapping_path) {
     mapping_field field;
     field.section_key = section.section_key;
+    field.field_number = field_number;
     field.field_name = field_name_of(entry, field_number, section.section_key, mapping_path);
     const field_reader reader(entry, mapping_path, field);
     field.field_type = reader.text("field_type");

@@ -5,6 +5,7 @@
 // "field_id"`.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,8 @@ struct mapping_field {
     // Which entity or line of a page the field belongs to. Present on the
     // fields that the K-1 and summary pages look up by name and group.
     std::optional<long long> group_id = {};
+    // Its place in the section's "fields", from 1.
+    std::size_t field_number = 0;
 
     bool reads_form_field() const;
     bool reads_printed_text() const;

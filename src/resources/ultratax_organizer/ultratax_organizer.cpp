@@ -9,6 +9,7 @@
 #include "organizer_foundations/document_read_ahead.hpp"
 #include "organizer_foundations/input_error.hpp"
 #include "organizer_foundations/mapping_fields.hpp"
+#include "organizer_foundations/mapping_fit_recorder.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 
 namespace sorvanta {
@@ -288,6 +289,8 @@ ultratax_field_read ultratax_organizer::read_field(std::string_view form_found,
     if (field.reads_printed_text() && text_tuples != nullptr) {
         read.data_value = printed_value_at(*text_tuples, *field.bbox_x, *field.bbox_y);
     }
+    mapping_fit::note_field_read(field.field_number,
+                                 !read.form_value.empty() || !read.data_value.empty());
     return read;
 }
 
@@ -318,9 +321,11 @@ void ultratax_organizer::process_page_from_organizer(int page_num) {
     ultratax_organizer::module_logger().info("Processing page " + std::to_string(page_num));
     const pdf_page_text& page = doc_.page_text(page_num);
     const std::string form_id = search_page_for_form_type(page.dictionary());
-    if (first_section_with_label(form_mapping_, form_id)) {
+    const std::optional<std::string> section_key = first_section_with_label(form_mapping_, form_id);
+    if (section_key) {
         ++recognised_pages_;
     }
+    mapping_fit::note_page(form_id, section_key);
     if (!page_is_harvested(form_mapping_, form_id, selected_form_ids_)) {
         return;
     }

@@ -1,0 +1,331 @@
+#include "fit_report.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "document_list/csv_writer.hpp"
+#include "document_list/replaced_file.hpp"
+#include "organizer_foundations/input_error.hpp"
+#include "organizer_foundations/table.hpp"
+#include "organizer_foundations/text_utilities.hpp"
+#include "run_report.hpp"
+
+namespace sorvanta {
+namespace {
+
+// Fields in a row with equal counts are printed on one line from this many
+// on: a summary page's fifty lines, most of them empty, would bury the rest.
+constexpr std::size_t fields_in_a_run_line = 6;
+// Names of the fields of a run line that are listed.
+constexpr std::size_t run_names_listed = 2;
+// Field names are padded to line up their counts up to this many characters.
+constexpr std::size_t widest_padded_name = 40;
+
+std::string counted(long long count, std::string_view one, std::string_view many) {
+    return with_thousands_separators(static_cast<std::uint64_t>(count)) + " " +
+           std::string(count == 1 ? one : many);
+}
+
+std::string in_quotes(std::string_view text) {
+    return "\"" + printable(text) + "\"";
+}
+
+std::string padded(const std::string& text, std::size_t width) {
+    const std::size_t length = character_count(text);
+    return length >= width ? text : text + std::string(width - length, ' ');
+}
+
+// "4 organizers: 3 fitted, 1 skipped (later year), 1 damaged".
+std::string organizers_line(const std::vector<fitted_organizer>& organizers) {
+    struct wording {
+        std::string_view outcome;
+        std::string_view words;
+    };
+    constexpr wording outcomes[] = {
+        {fitted_outcome, "fitted"},
+        {organizer_outcome::skipped_later_year, "skipped (later year)"},
+        {organizer_outcome::skipped_no_year, "skipped (no year)"},
+        {organizer_outcome::failed, "failed"},
+    };
+    std::string counts;
+    const auto add = [&counts](long long count, std::string_view words) {
+        if (count > 0) {
+            counts += (counts.empty() ? " " : ", ") +
+                      with_thousands_separators(static_cast<std::uint64_t>(count)) + " " +
+                      std::string(words);
+        }
+    };
+    for (const auto& [outcome, words] : outcomes) {
+        add(std::count_if(organizers.begin(), organizers.end(),
+                          [outcome](const fitted_organizer& organizer) {
+                              return organizer.outcome == outcome;
+                          }),
+            words);
+    }
+    add(std::count_if(organizers.begin(), organizers.end(),
+                      [](const fitted_organizer& organizer) { return !organizer.problem.empty(); }),
+        "damaged");
+    return counted(static_cast<long long>(organizers.size()), "organizer:", "organizers:") + counts;
+}
+
+std::string pages_in_organizers(int pages, int organizers) {
+    return counted(pages, "page", "pages") + " in " +
+           counted(organizers, "organizer", "organizers");
+}
+
+// "3 of 4 pages", with the pages it was read on when fewer, and the mark
+// when it found nothing; "not read" when no writer read it.
+std::string field_counts(const field_fit& field, int section_pages) {
+    if (field.pages_read == 0) {
+        return "not read";
+    }
+    std::string counts =
+        std::to_string(field.pages_found) + " of " + counted(section_pages, "page", "pages");
+    if (field.pages_read < section_pages) {
+        counts += " (read on " + std::to_string(field.pages_read) + ")";
+    }
+    if (field.pages_found == 0) {
+        counts += "  " + std::string(found_on_no_page_mark);
+    }
+    return counts;
+}
+
+bool same_counts(const field_fit& left, const field_fit& right) {
+    return left.pages_read == right.pages_read && left.pages_found == right.pages_found;
+}
+
+// The distinct names of the fields, the first few, in order.
+std::string names_of_run(const std::vector<field_fit>& fields, std::size_t first, std::size_t end) {
+    std::vector<std::string> names;
+    for (std::size_t i = first; i < end; ++i) {
+        if (std::find(names.begin(), names.end(), fields[i].field_name) == names.end()) {
+            names.push_back(fields[i].field_name);
+        }
+    }
+    std::string listed;
+    for (std::size_t i = 0; i < names.size() && i < run_names_listed; ++i) {
+        listed += (i == 0 ? "" : ", ") + printable(names[i]);
+    }
+    if (names.size() > run_names_listed) {
+        listed += ", ...";
+    }
+    return listed + " (" + std::to_string(end - first) + " fields)";
+}
+
+// Each field on a line of its own: its number, its name and its counts;
+// runs of fields with equal counts on one line.
+std::string field_lines(const section_fit& section) {
+    const std::vector<field_fit>& fields = section.fields;
+    struct line {
+        std::string numbers;
+        std::string names;
+        std::string counts;
+    };
+    std::vector<line> lines;
+    for (std::size_t first = 0; first < fields.size();) {
+        std::size_t end = first + 1;
+        while (end < fields.size() && same_counts(fields[end], fields[first])) {
+            ++end;
+        }
+        if (end - first < fields_in_a_run_line) {
+            end = first + 1;
+            lines.push_back({std::to_string(fields[first].field_number),
+                             printable(fields[first].field_name),
+                             field_counts(fields[first], section.pages)});
+        } else {
+            lines.push_back({std::to_string(fields[first].field_number) + "-" +
+                                 std::to_string(fields[end - 1].field_number),
+                             names_of_run(fields, first, end),
+                             field_counts(fields[first], section.pages)});
+        }
+        first = end;
+    }
+    std::size_t number_width = 0;
+    std::size_t name_width = 0;
+    for (const line& shown : lines) {
+        number_width = std::max(number_width, shown.numbers.size());
+        name_width =
+            std::max(name_width, std::min(character_count(shown.names), widest_padded_name));
+    }
+    std::string text;
+    for (const line& shown : lines) {
+        text += "    " + std::string(number_width - shown.numbers.size(), ' ') + shown.numbers +
+                "  " + padded(shown.names, name_width) + "  " + shown.counts + "\n";
+    }
+    return text;
+}
+
+std::string section_lines(const section_fit& section) {
+    std::string text = "Section " + in_quotes(section.section_key) + " (form id " +
+                       in_quotes(section.form_id) + "): ";
+    if (section.pages == 0) {
+        text += "no page";
+        if (section.shadowed_by) {
+            text +=
+                ": section " + in_quotes(*section.shadowed_by) + " before it has the same form id";
+        }
+        return text + "\n";
+    }
+    return text + pages_in_organizers(section.pages, section.organizers) + "\n" +
+           field_lines(section);
+}
+
+std::string unrecognised_lines(const mapping_fit_result& result) {
+    const std::vector<unrecognised_form> forms = result.tally.unrecognised_forms();
+    if (forms.empty()) {
+        return "";
+    }
+    const bool drake = result.tax_software == tax_software_option::drake;
+    std::string text =
+        drake ? "Pages no section recognised, by the lines that look like a form label:\n"
+              : "Pages no section recognised, by the text where the form id is read:\n";
+    const std::string nothing = drake ? "(no line looks like a form label)" : "(nothing there)";
+    std::vector<std::string> shown;
+    std::size_t width = 0;
+    for (const unrecognised_form& form : forms) {
+        shown.push_back(form.form_id_text.empty() ? nothing : in_quotes(form.form_id_text));
+        width = std::max(width, std::min(character_count(shown.back()), widest_padded_name));
+    }
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        text += "  " + padded(shown[i], width) + "  " +
+                pages_in_organizers(forms[i].pages, forms[i].organizers) + "\n";
+    }
+    return text;
+}
+
+std::string problem_lines(const mapping_fit_result& result) {
+    std::string text;
+    for (const fitted_organizer& organizer : result.organizers) {
+        if (organizer.outcome == organizer_outcome::failed) {
+            text += "Error: " + printable(organizer.error) + "\n";
+        }
+    }
+    for (const fitted_organizer& organizer : result.organizers) {
+        if (!organizer.problem.empty()) {
+            text += "Warning: " + printable(result.organizer_location + organizer.file_name) +
+                    ": " + printable(organizer.problem) + "\n";
+        }
+    }
+    return text;
+}
+
+bool some_field_found_on_no_page(const mapping_fit_tally& tally) {
+    return std::any_of(
+        tally.sections().begin(), tally.sections().end(), [](const section_fit& section) {
+            return std::any_of(section.fields.begin(), section.fields.end(),
+                               [](const field_fit& field) {
+                                   return field.pages_read > 0 && field.pages_found == 0;
+                               });
+        });
+}
+
+cell number(long long value) {
+    return cell::whole_number(value);
+}
+
+table report_table(const mapping_fit_result& result) {
+    table rows({"Kind", "Section", "Form ID", "Field Number", "Field Name", "Pages", "Organizers",
+                "Pages Read", "Pages Found", "Mapping File"});
+    for (const section_fit& section : result.tally.sections()) {
+        rows.append_row({"section", section.section_key, section.form_id, cell(), cell(),
+                         number(section.pages), number(section.organizers), cell(), cell(),
+                         result.mapping_path});
+        for (const field_fit& field : section.fields) {
+            rows.append_row({"field", section.section_key, section.form_id,
+                             number(static_cast<long long>(field.field_number)), field.field_name,
+                             number(section.pages), cell(), number(field.pages_read),
+                             number(field.pages_found), result.mapping_path});
+        }
+    }
+    for (const unrecognised_form& form : result.tally.unrecognised_forms()) {
+        rows.append_row({"unrecognised", cell(), form.form_id_text, cell(), cell(),
+                         number(form.pages), number(form.organizers), cell(), cell(),
+                         result.mapping_path});
+    }
+    return rows;
+}
+
+std::string report_json(const mapping_fit_result& result) {
+    nlohmann::ordered_json sections = nlohmann::ordered_json::array();
+    for (const section_fit& section : result.tally.sections()) {
+        nlohmann::ordered_json fields = nlohmann::ordered_json::array();
+        for (const field_fit& field : section.fields) {
+            fields.push_back({{"field_number", field.field_number},
+                              {"field_name", field.field_name},
+                              {"pages_read", field.pages_read},
+                              {"pages_found", field.pages_found}});
+        }
+        sections.push_back({{"section", section.section_key},
+                            {"form_id", section.form_id},
+                            {"pages", section.pages},
+                            {"organizers", section.organizers},
+                            {"fields", std::move(fields)}});
+    }
+    nlohmann::ordered_json unrecognised = nlohmann::ordered_json::array();
+    for (const unrecognised_form& form : result.tally.unrecognised_forms()) {
+        unrecognised.push_back({{"form_id_text", form.form_id_text},
+                                {"pages", form.pages},
+                                {"organizers", form.organizers}});
+    }
+    const nlohmann::ordered_json report = {{"mapping_file", result.mapping_path},
+                                           {"sections", std::move(sections)},
+                                           {"unrecognised", std::move(unrecognised)}};
+    // Texts from the organizers that are not UTF-8 are written repaired.
+    return report.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace
+
+std::string fit_text(const mapping_fit_result& result) {
+    const mapping_fit_tally& tally = result.tally;
+    std::string text = "Mapping file: " + printable(result.mapping_path) + " (" +
+                       origin_text(result.mapping_file_origin) + ")\n" +
+                       organizers_line(result.organizers) + "\n";
+    if (tally.organizers() == 0) {
+        text += "\nNo organizer was fitted. Did you select the correct Tax Software?\n";
+    } else {
+        text += counted(tally.pages(), "page", "pages") + ", " +
+                std::to_string(tally.recognised_pages()) + " of them recognised by a section\n\n";
+        for (const section_fit& section : tally.sections()) {
+            text += section_lines(section);
+        }
+        const std::string unrecognised = unrecognised_lines(result);
+        if (!unrecognised.empty()) {
+            text += "\n" + unrecognised;
+        }
+        if (some_field_found_on_no_page(tally)) {
+            text += "\nA field marked \"" + std::string(found_on_no_page_mark) +
+                    "\" was read on these pages and found nothing:\n"
+                    "the mapping file places it where these organizers print nothing, or they\n"
+                    "never fill it in. \"sorvanta-cli inspect FILE.pdf --page N\" shows where a "
+                    "page\nprints its texts.\n";
+        }
+        if (tally.recognised_pages() == 0) {
+            text +=
+                "\nNo page is recognised by a section of the mapping file. Did you select "
+                "the correct Tax Software?\n";
+        }
+    }
+    const std::string problems = problem_lines(result);
+    if (!problems.empty()) {
+        text += "\n" + problems;
+    }
+    return text;
+}
+
+void write_fit_report(const std::filesystem::path& file, const mapping_fit_result& result) {
+    const std::string extension = to_ascii_lower(path_as_utf8(file.extension()));
+    if (extension == ".csv") {
+        write_csv_file(file, report_table(result), false);
+    } else if (extension == ".json") {
+        replaced_file written(file);
+        written.write(report_json(result));
+        written.commit();
+    } else {
+        throw input_error(path_as_utf8(file), "a fit report is written as .csv or .json");
+    }
+}
+
+}  // namespace sorvanta

@@ -1,0 +1,58 @@
+#include "mapping_fit_recorder.hpp"
+
+#include <utility>
+
+namespace sorvanta {
+namespace {
+
+thread_local mapping_fit_recorder* listening_recorder = nullptr;
+
+}  // namespace
+
+mapping_fit_recorder::mapping_fit_recorder() : previous_on_this_thread_(listening_recorder) {
+    listening_recorder = this;
+}
+
+mapping_fit_recorder::~mapping_fit_recorder() {
+    listening_recorder = previous_on_this_thread_;
+}
+
+std::vector<fitted_page> mapping_fit_recorder::take_pages() {
+    page_is_open_ = false;
+    return std::exchange(pages_, {});
+}
+
+void mapping_fit_recorder::add_page(std::string form_id_text,
+                                    std::optional<std::string> section_key) {
+    pages_.push_back({std::move(form_id_text), std::move(section_key), {}});
+    page_is_open_ = true;
+}
+
+void mapping_fit_recorder::add_field_read(std::size_t field_number, bool found_value) {
+    if (!page_is_open_) {
+        return;
+    }
+    bool& found = pages_.back().fields_found[field_number];
+    found = found || found_value;
+}
+
+namespace mapping_fit {
+
+bool is_listening() {
+    return listening_recorder != nullptr;
+}
+
+void note_page(const std::string& form_id_text, const std::optional<std::string>& section_key) {
+    if (listening_recorder != nullptr) {
+        listening_recorder->add_page(form_id_text, section_key);
+    }
+}
+
+void note_field_read(std::size_t field_number, bool found_value) {
+    if (listening_recorder != nullptr) {
+        listening_recorder->add_field_read(field_number, found_value);
+    }
+}
+
+}  // namespace mapping_fit
+}  // namespace sorvanta
