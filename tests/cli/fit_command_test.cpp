@@ -32,22 +32,6 @@ mapping_document shipped_mapping(const std::string& file_name) {
     return load_mapping_file_at(program_directory() / "mappings" / file_name);
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        start = end == std::string::npos ? text.size() : end + 1;
-    }
-    return lines;
-}
-
-bool has_line(const std::string& text, const std::string& line) {
-    const auto lines = lines_of(text);
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
 // A printed line's texts, without the blanks that line them up: texts are
 // separated by two blanks or more.
 std::string texts_of(const std::string& line) {
