@@ -80,7 +80,9 @@ export_outcome write_file_per_client(const document_list& documents, const run_o
             return refused_outcome(std::move(unwritten));
         }
     }
-    return {"Data exported to " + printable(options.organizer_location), tone::strong, {},
+    return {"Data exported to " + printable(options.organizer_location),
+            tone::strong,
+            {},
             options.organizer_location};
 }
 

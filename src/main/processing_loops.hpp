@@ -29,6 +29,7 @@
 #include "export_dispatch.hpp"
 #include "organizer_folder.hpp"
 #include "organizer_foundations/document_read_ahead.hpp"
+#include "organizer_foundations/input_error.hpp"
 #include "organizer_foundations/logging.hpp"
 #include "organizer_foundations/mapping_location.hpp"
 #include "organizer_foundations/text_utilities.hpp"
@@ -52,10 +53,20 @@ std::string no_pdf_files_message(const std::string& organizer_location);
 // "2024"; "2023" and the empty text do not).
 bool passes_year_test(const std::optional<std::string>& year, const std::string& year_version);
 
-// Hands the failure to the observer's show_run_failure ("Error: {failure
-// text}" in error tone, and the summary below it). Never throws.
+// Whether a failure that ended the run is one organizer's or the run's own.
+enum class failure_origin { run, organizer };
+
+// Hands the failure to the observer's show_run_failure or, for an
+// organizer's, show_organizer_failure ("Error: {failure text}" in error
+// tone, and the summary below it). Never throws.
 void report_run_failure(run_observer& observer, const std::string& failure_text,
-                        const std::string& summary = "") noexcept;
+                        const std::string& summary = "",
+                        failure_origin origin = failure_origin::run) noexcept;
+
+// Marks every organizer of the report not yet exported as ended without
+// export for the failure, and gives the run's summary line; without a
+// report (the folder could not be listed), the empty text.
+std::string end_without_export(std::optional<run_report>& report, const std::string& failure_text);
 
 // The failure of one organizer as its error line shows it, naming the file
 // as printable text: the cause as it is when it already begins with the
@@ -234,11 +245,21 @@ private:
             } catch (const std::exception& failure) {
                 note_failure(record, pdf_file, failure);
                 if (!options_.keep_going) {
-                    throw organizer_failure(record.error);
+                    end_run_at(record, failure);
                 }
             }
         }
         observer_.show_run_progress(pdf_files.size(), pdf_files.size());
+    }
+
+    // A mapping file that a reader cannot steer by fails every organizer
+    // alike: the run's failure, not this organizer's.
+    [[noreturn]] static void end_run_at(const organizer_record& record,
+                                        const std::exception& failure) {
+        if (dynamic_cast<const mapping_error*>(&failure) != nullptr) {
+            throw std::runtime_error(record.error);
+        }
+        throw organizer_failure(record.error);
     }
 
     void stop_when_asked() const {
@@ -307,9 +328,9 @@ private:
         std::vector<std::string> lines;
         for (const organizer_record& record : report_.records()) {
             if (record.damaged()) {
-                lines.push_back("Warning: " +
-                                printable(options_.organizer_location + record.file_name) + ": " +
-                                record.problem);
+                lines.push_back(
+                    "Warning: " + printable(options_.organizer_location + record.file_name) + ": " +
+                    record.problem);
             }
         }
         return lines;
@@ -440,12 +461,12 @@ void run_organizer_processing(const run_options& options, run_observer& observer
             report->mark_not_exported("the run was stopped");
         }
         observer.update_current_message(stopped_message, tone::normal);
+    } catch (const organizer_failure& failure) {
+        const std::string summary = end_without_export(report, failure.what());
+        report_run_failure(observer, failure.what(), summary, failure_origin::organizer);
     } catch (const std::exception& failure) {
-        if (report) {
-            report->mark_not_exported(std::string("the run ended without export: ") +
-                                      failure.what());
-        }
-        report_run_failure(observer, failure.what(), report ? run_summary(report->records()) : "");
+        const std::string summary = end_without_export(report, failure.what());
+        report_run_failure(observer, failure.what(), summary);
     } catch (...) {
         report_run_failure(observer, "The run failed for an unknown reason");
     }

@@ -27,12 +27,24 @@ std::string no_pdf_files_message(const std::string& organizer_location) {
 }
 
 void report_run_failure(run_observer& observer, const std::string& failure_text,
-                        const std::string& summary) noexcept {
+                        const std::string& summary, failure_origin origin) noexcept {
     try {
-        observer.show_run_failure(failure_text, summary);
+        if (origin == failure_origin::organizer) {
+            observer.show_organizer_failure(failure_text, summary);
+        } else {
+            observer.show_run_failure(failure_text, summary);
+        }
     } catch (...) {
         // The observer failed while reporting a failure; the run still ends.
     }
+}
+
+std::string end_without_export(std::optional<run_report>& report, const std::string& failure_text) {
+    if (!report) {
+        return "";
+    }
+    report->mark_not_exported("the run ended without export: " + failure_text);
+    return run_summary(report->records());
 }
 
 void handler_preparing_data(const run_options& options, run_observer& observer) {

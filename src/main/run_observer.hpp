@@ -34,6 +34,13 @@ public:
     // line when there is one. Unless overridden, the failure text is also
     // written to the standard error stream first, for the window's console.
     virtual void show_run_failure(const std::string& failure_text, const std::string& summary);
+    // A failure of one organizer that ended the run, which a run that goes
+    // past unreadable organizers would not have done. Unless overridden,
+    // shown as any other failure.
+    virtual void show_organizer_failure(const std::string& failure_text,
+                                        const std::string& summary) {
+        show_run_failure(failure_text, summary);
+    }
     // How many organizers of the folder are done, at the start of each and
     // at the end of the run's loop.
     virtual void show_run_progress(std::size_t /*done*/, std::size_t /*total*/) {}

@@ -1,8 +1,7 @@
 #include "run_report.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "document_list/csv_writer.hpp"

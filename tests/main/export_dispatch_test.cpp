@@ -121,9 +121,10 @@ TEST_F(export_dispatch, names_files_with_one_timestamp_and_reports_them) {
         if (layout == output_format_option::separate_files_per_client) {
             EXPECT_EQ(stems, (std::vector<std::string>{"Document Request List A",
                                                        "Document Request List B"}));
-            EXPECT_EQ(outcome,
-                      (export_outcome{"Data exported to " + folder.location(), tone::strong, {},
-                                      folder.location()}));
+            EXPECT_EQ(
+                outcome,
+                (export_outcome{
+                    "Data exported to " + folder.location(), tone::strong, {}, folder.location()}));
         } else {
             EXPECT_EQ(stems, std::vector<std::string>{"Document Request List"});
             // The file as the user finds it: one separator, and its extension.

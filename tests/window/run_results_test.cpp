@@ -368,6 +368,26 @@ TEST_F(run_results_test, a_run_that_ends_on_an_unreadable_organizer_points_to_th
     EXPECT_TRUE(results().button_save_report->isEnabled());
 }
 
+TEST_F(run_results_test, a_run_that_ends_on_a_broken_mapping_file_does_not_point_to_the_check_box) {
+    // Going past each organizer would not help: every one fails alike.
+    testing::captured_standard_error console;
+    write_every_kind_of_organizer();
+    testing::temporary_directory practice;
+    practice.write_file("lacerte.json", "{}");
+    const testing::practice_mapping_folder chosen(practice.path());
+    choose_lacerte_run();
+    ASSERT_TRUE(run_to_the_end());
+
+    const std::vector<std::string> message = lines_of(organizers().current_organizer->text());
+    ASSERT_EQ(message.size(), 3u) << organizers().current_organizer->text().toStdString();
+    EXPECT_EQ(message[0], "Error: " + folder_.location() + listed_pdfs(folder_.path()).front() +
+                              ": " + (practice.path() / "lacerte.json").string() +
+                              ": the mapping file has no sections");
+    EXPECT_EQ(message[1], "");
+    EXPECT_TRUE(message[2].ends_with("1 failed, 6 not read")) << message[2];
+    EXPECT_EQ(organizers().current_tone(), tone::error);
+}
+
 TEST_F(run_results_test, the_report_is_saved_as_csv_or_json_and_a_failure_is_shown) {
     write_every_kind_of_organizer();
     choose_lacerte_run();

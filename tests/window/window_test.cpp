@@ -541,17 +541,9 @@ TEST_F(window_test, the_folder_chooser_opens_at_the_folder_chosen_last) {
     EXPECT_EQ(later_start_folders.front().toStdString(), folder.path().string());
 }
 
-// Sets the practice's folder of mapping files for one test.
-struct practice_mapping_folder {
-    explicit practice_mapping_folder(const std::filesystem::path& folder) {
-        choose_practice_mapping_directory(folder);
-    }
-    ~practice_mapping_folder() { choose_practice_mapping_directory(std::nullopt); }
-};
-
 TEST_F(window_test, the_mapping_file_of_the_chosen_software_is_named_beside_it) {
     testing::temporary_directory practice;
-    const practice_mapping_folder chosen(practice.path());
+    const testing::practice_mapping_folder chosen(practice.path());
     const auto label_text = [this] {
         return organizers().label_mapping_file->text().toStdString();
     };

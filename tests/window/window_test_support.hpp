@@ -11,8 +11,10 @@
 #include <QTest>
 #include <QUrl>
 #include <deque>
+#include <filesystem>
 #include <vector>
 
+#include "organizer_foundations/mapping_location.hpp"
 #include "window/desktop_opener.hpp"
 #include "window/file_choosers.hpp"
 #include "window/remembered_choices.hpp"
@@ -84,6 +86,16 @@ struct forgotten_choices {
 
 // Chooses an option as a user does with the mouse: opens the list and
 // clicks the option in it.
+// Sets the practice's folder of mapping files for one test.
+struct practice_mapping_folder {
+    explicit practice_mapping_folder(const std::filesystem::path& folder) {
+        choose_practice_mapping_directory(folder);
+    }
+    ~practice_mapping_folder() { choose_practice_mapping_directory(std::nullopt); }
+    practice_mapping_folder(const practice_mapping_folder&) = delete;
+    practice_mapping_folder& operator=(const practice_mapping_folder&) = delete;
+};
+
 inline void choose_option(QComboBox* combo, const QString& option) {
     const int row = combo->findText(option);
     ASSERT_GE(row, 0) << option.toStdString();

@@ -448,7 +448,7 @@ void app_organizers::start_handler_preparing_data() {
     progress_run->setRange(0, 0);  // busy until the folder's total is known
     progress_run->setVisible(true);
     button_stop->setEnabled(true);
-    observer_.begin_run(options);
+    observer_.begin_run();
     run_thread_ = std::thread([this, options] { handler_preparing_data(options, observer_); });
 }
 

@@ -18,12 +18,6 @@ void queue_to_window(app_organizers* window, call&& apply) {
 
 }  // namespace
 
-void window_observer::begin_run(const run_options& options) {
-    organizer_location_ = options.organizer_location;
-    keep_going_ = options.keep_going;
-    stop_requested_.store(false, std::memory_order_release);
-}
-
 void window_observer::show_status_text(const std::string& text) {
     queue_to_window(window_, [window = window_, text] { window->show_status_text(text); });
 }
@@ -41,28 +35,13 @@ void window_observer::show_run_report(const std::vector<organizer_record>& recor
     queue_to_window(window_, [window = window_, records] { window->show_run_report(records); });
 }
 
-void window_observer::show_run_failure(const std::string& failure_text,
-                                       const std::string& summary) {
-    if (!names_unreadable_organizer(failure_text)) {
-        run_observer::show_run_failure(failure_text, summary);
-        return;
-    }
+void window_observer::show_organizer_failure(const std::string& failure_text,
+                                             const std::string& summary) {
     std::cerr << printable_lines(failure_text) << std::endl;
     update_current_message(
         with_summary("Error: " + failure_text + "\n\n" + window_texts::skip_unreadable_pointer,
                      summary),
         tone::error);
-}
-
-bool window_observer::names_unreadable_organizer(const std::string& failure_text) const {
-    // An organizer's failure reads "{folder}{file name}.pdf: {cause}".
-    const std::string folder = printable(organizer_location_);
-    if (keep_going_ || organizer_location_.empty() || !failure_text.starts_with(folder)) {
-        return false;
-    }
-    const std::string named = to_ascii_lower(failure_text.substr(folder.size()));
-    const std::size_t file_end = named.find(".pdf: ");
-    return file_end != std::string::npos && named.rfind('/', file_end) == std::string::npos;
 }
 
 void window_observer::show_run_progress(std::size_t done, std::size_t total) {

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "run_observer.hpp"
-#include "run_options.hpp"
 
 namespace sorvanta {
 
@@ -17,9 +16,9 @@ class window_observer : public run_observer {
 public:
     explicit window_observer(app_organizers* window) : window_(window) {}
 
-    // On the window's thread, before the run's worker starts: takes what the
-    // run's messages depend on and forgets an earlier stop.
-    void begin_run(const run_options& options);
+    // On the window's thread, before the run's worker starts: forgets an
+    // earlier stop.
+    void begin_run() { stop_requested_.store(false, std::memory_order_release); }
     // On the window's thread: the run stops before its next page or
     // organizer.
     void request_stop() { stop_requested_.store(true, std::memory_order_release); }
@@ -28,9 +27,10 @@ public:
     void show_closing_message() override;
     void set_run_controls_enabled(bool enabled) override;
     void show_run_report(const std::vector<organizer_record>& records) override;
-    // A run that ended on an organizer that cannot be read also points to
-    // "Skip organizers that cannot be read".
-    void show_run_failure(const std::string& failure_text, const std::string& summary) override;
+    // Also points to "Skip organizers that cannot be read", which would have
+    // gone past the organizer.
+    void show_organizer_failure(const std::string& failure_text,
+                                const std::string& summary) override;
     void show_run_progress(std::size_t done, std::size_t total) override;
     void show_written_output(const std::string& path) override;
     bool stop_requested() const override { return stop_requested_.load(std::memory_order_acquire); }
@@ -39,16 +39,9 @@ protected:
     void show_current_message(const std::string& message, tone message_tone) override;
 
 private:
-    // Whether the failure names an organizer PDF of the run's folder: the
-    // run ended on that file, which the check box would have gone past.
-    bool names_unreadable_organizer(const std::string& failure_text) const;
-
     // The window outlives every run: closing it during a run ends the
     // program, and its destructor stops and waits for the worker.
     app_organizers* window_;
-    // Set by begin_run before the worker starts, read only by the worker.
-    std::string organizer_location_;
-    bool keep_going_ = false;
     std::atomic<bool> stop_requested_{false};
 };
 

@@ -107,8 +107,7 @@ std::vector<document_list::cut_documents> document_list::cut_documents_to_fit(
     return cuts;
 }
 
-std::vector<document_list::cut_text> document_list::cut_texts_to_fit(
-    std::size_t most_characters) {
+std::vector<document_list::cut_text> document_list::cut_texts_to_fit(std::size_t most_characters) {
     std::vector<cut_text> cuts;
     const auto file_name_column = documents_.find_column("File Name");
     for (std::size_t row = 0; row < documents_.row_count(); ++row) {

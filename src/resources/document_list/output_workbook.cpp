@@ -67,8 +67,7 @@ std::size_t line_count(const cell& value) {
     if (!value.is_text()) {
         return 1;
     }
-    return 1 + static_cast<std::size_t>(
-                   std::count(value.text().begin(), value.text().end(), '\n'));
+    return 1 + static_cast<std::size_t>(std::count(value.text().begin(), value.text().end(), '\n'));
 }
 
 // A row as tall as its cell of most lines, so that a spreadsheet shows every

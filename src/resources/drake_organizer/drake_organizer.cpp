@@ -37,7 +37,7 @@ std::string text_member(const mapping_document& field, std::string_view key,
                         const std::string& place, const std::string& mapping_path) {
     std::optional<std::string> text = optional_text_member(field, key);
     if (!text) {
-        throw input_error(mapping_path, place + " has no text \"" + std::string(key) + "\"");
+        throw mapping_error(mapping_path, place + " has no text \"" + std::string(key) + "\"");
     }
     return std::move(*text);
 }

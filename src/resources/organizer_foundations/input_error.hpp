@@ -32,4 +32,11 @@ public:
     using file_error::file_error;
 };
 
+// A mapping file, or the checklist read from one, that a reader cannot steer
+// by: every organizer read with it would fail the same way.
+class mapping_error : public input_error {
+public:
+    using input_error::input_error;
+};
+
 }  // namespace sorvanta

@@ -21,8 +21,8 @@ void check_field(const mapping_document& field, std::size_t field_number,
     const std::string field_name = field_name_of(field, field_number, section_key, mapping_path);
     for (const std::string_view key : field_keys) {
         if (!field.contains(std::string(key))) {
-            throw input_error(std::string(mapping_path),
-                              field_place(section_key, field_name) + " has no " + quoted(key));
+            throw mapping_error(std::string(mapping_path),
+                                field_place(section_key, field_name) + " has no " + quoted(key));
         }
     }
 }
@@ -35,12 +35,12 @@ positioned_field read_positioned_field(const mapping_document& field, std::size_
     const std::string place = field_place(section_key, result.field_name);
     const auto label = field.find("Label");
     if (label == field.end()) {
-        throw input_error(std::string(mapping_path), place + " has no \"Label\"");
+        throw mapping_error(std::string(mapping_path), place + " has no \"Label\"");
     }
     result.label = position_from_label(*label, std::string(mapping_path) + ": " + place);
     result.field_type = optional_text_member(field, "field_type");
     if (!result.field_type && type_rule == field_type_rule::required) {
-        throw input_error(std::string(mapping_path), place + " has no text \"field_type\"");
+        throw mapping_error(std::string(mapping_path), place + " has no text \"field_type\"");
     }
     result.field_number = field_number;
     return result;
@@ -66,15 +66,15 @@ const mapping_document* find_section_fields(const mapping_document& mapping,
                                             std::string_view mapping_path) {
     const auto section = mapping.find(std::string(section_key));
     if (section == mapping.end() || !section->is_object()) {
-        throw input_error(std::string(mapping_path), "there is no " + section_place(section_key));
+        throw mapping_error(std::string(mapping_path), "there is no " + section_place(section_key));
     }
     const auto fields = section->find("fields");
     if (fields == section->end()) {
         return nullptr;
     }
     if (!fields->is_array()) {
-        throw input_error(std::string(mapping_path),
-                          section_place(section_key) + ": \"fields\" is not a list of fields");
+        throw mapping_error(std::string(mapping_path),
+                            section_place(section_key) + ": \"fields\" is not a list of fields");
     }
     return &*fields;
 }
@@ -84,8 +84,8 @@ const mapping_document& section_fields(const mapping_document& mapping,
                                        std::string_view mapping_path) {
     const mapping_document* fields = find_section_fields(mapping, section_key, mapping_path);
     if (fields == nullptr) {
-        throw input_error(std::string(mapping_path),
-                          section_place(section_key) + " has no \"fields\"");
+        throw mapping_error(std::string(mapping_path),
+                            section_place(section_key) + " has no \"fields\"");
     }
     return *fields;
 }
@@ -93,12 +93,12 @@ const mapping_document& section_fields(const mapping_document& mapping,
 std::string field_name_of(const mapping_document& field, std::size_t field_number,
                           std::string_view section_key, std::string_view mapping_path) {
     if (!field.is_object()) {
-        throw input_error(std::string(mapping_path),
-                          numbered_field_place(section_key, field_number) + " is not an object");
+        throw mapping_error(std::string(mapping_path),
+                            numbered_field_place(section_key, field_number) + " is not an object");
     }
     std::optional<std::string> name = optional_text_member(field, "field_name");
     if (!name) {
-        throw input_error(
+        throw mapping_error(
             std::string(mapping_path),
             numbered_field_place(section_key, field_number) + " has no text \"field_name\"");
     }
@@ -119,21 +119,22 @@ void check_mapping_sections(const mapping_document& mapping, std::string_view ma
                             std::initializer_list<std::string_view> field_keys) {
     for (const auto& [section_key, section] : mapping.items()) {
         if (!section.is_object()) {
-            throw input_error(std::string(mapping_path),
-                              section_place(section_key) + " is not an object");
+            throw mapping_error(std::string(mapping_path),
+                                section_place(section_key) + " is not an object");
         }
         const auto required = section.find("required");
         if (required == section.end() || required->is_null()) {
-            throw input_error(std::string(mapping_path), missing_required_text(section_key));
+            throw mapping_error(std::string(mapping_path), missing_required_text(section_key));
         }
         const auto label = section.find(std::string(label_key));
         if (label == section.end()) {
-            throw input_error(std::string(mapping_path),
-                              section_place(section_key) + " has no " + quoted(label_key));
+            throw mapping_error(std::string(mapping_path),
+                                section_place(section_key) + " has no " + quoted(label_key));
         }
         if (!label->is_string()) {
-            throw input_error(std::string(mapping_path), section_place(section_key) + ": " +
-                                                             quoted(label_key) + " is not a text");
+            throw mapping_error(
+                std::string(mapping_path),
+                section_place(section_key) + ": " + quoted(label_key) + " is not a text");
         }
         const mapping_document* fields = find_section_fields(mapping, section_key, mapping_path);
         if (fields == nullptr) {

@@ -154,11 +154,11 @@ mapping_document parse_mapping(const std::string& content, const std::string& sh
     try {
         parsed = mapping_document::sax_parse(content, &builder);
     } catch (const too_deep&) {
-        throw input_error(shown_name, "the mapping file nests deeper than " +
-                                          std::to_string(deepest_mapping_level) + " levels");
+        throw mapping_error(shown_name, "the mapping file nests deeper than " +
+                                            std::to_string(deepest_mapping_level) + " levels");
     }
     if (!parsed) {
-        throw input_error(shown_name, "not valid JSON: " + builder.failure());
+        throw mapping_error(shown_name, "not valid JSON: " + builder.failure());
     }
     return builder.take();
 }
@@ -186,20 +186,20 @@ std::shared_ptr<const mapping_document> read_mapping(const std::filesystem::path
                                                      const std::string& shown_name) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw input_error(shown_name, "the mapping file cannot be read");
+        throw mapping_error(shown_name, "the mapping file cannot be read");
     }
     // Read whole first: parsing from memory is several times faster than
     // from the stream.
     const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) {
-        throw input_error(shown_name, "the mapping file cannot be read");
+        throw mapping_error(shown_name, "the mapping file cannot be read");
     }
     auto document = std::make_shared<mapping_document>(parse_mapping(content, shown_name));
     if (!document->is_object()) {
-        throw input_error(shown_name, "the mapping file must hold one JSON object of sections");
+        throw mapping_error(shown_name, "the mapping file must hold one JSON object of sections");
     }
     if (document->empty()) {
-        throw input_error(shown_name, "the mapping file has no sections");
+        throw mapping_error(shown_name, "the mapping file has no sections");
     }
     return document;
 }
@@ -214,12 +214,12 @@ mapping_document load_mapping_file_at(const std::filesystem::path& path) {
     const std::string shown_name = path.generic_string();
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
-        throw input_error(shown_name, "the mapping file does not exist");
+        throw mapping_error(shown_name, "the mapping file does not exist");
     }
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     const std::filesystem::file_time_type changed = std::filesystem::last_write_time(path, error);
     if (error) {
-        throw input_error(shown_name, "the mapping file cannot be read: " + error.message());
+        throw mapping_error(shown_name, "the mapping file cannot be read: " + error.message());
     }
     auto& cache = parsed();
     {
@@ -259,11 +259,11 @@ std::string required_text_member(const mapping_document& object, std::string_vie
                                  std::string_view where) {
     const std::string key_text(key);
     if (!object.is_object() || !object.contains(key_text)) {
-        throw input_error(std::string(where), "has no \"" + key_text + "\"");
+        throw mapping_error(std::string(where), "has no \"" + key_text + "\"");
     }
     const auto& value = object.at(key_text);
     if (!value.is_string()) {
-        throw input_error(std::string(where), "\"" + key_text + "\" is not a text");
+        throw mapping_error(std::string(where), "\"" + key_text + "\" is not a text");
     }
     return value.get<std::string>();
 }

@@ -10,19 +10,19 @@ namespace {
 
 double number_member(const mapping_document& label, const char* key, std::string_view where) {
     if (!label.contains(key)) {
-        throw input_error(std::string(where), std::string("\"Label\" has no \"") + key + "\"");
+        throw mapping_error(std::string(where), std::string("\"Label\" has no \"") + key + "\"");
     }
     const auto& value = label.at(key);
     if (!value.is_number()) {
-        throw input_error(std::string(where),
-                          std::string("\"Label\" member \"") + key + "\" is not a number");
+        throw mapping_error(std::string(where),
+                            std::string("\"Label\" member \"") + key + "\" is not a number");
     }
     return value.get<double>();
 }
 
 origin_coordinate origin_member(const mapping_document& label, std::string_view where) {
     if (!label.contains("origin_coordinate")) {
-        throw input_error(std::string(where), "\"Label\" has no \"origin_coordinate\"");
+        throw mapping_error(std::string(where), "\"Label\" has no \"origin_coordinate\"");
     }
     const auto& value = label.at("origin_coordinate");
     if (value == "top_left") {
@@ -31,8 +31,8 @@ origin_coordinate origin_member(const mapping_document& label, std::string_view 
     if (value == "bottom_right") {
         return origin_coordinate::bottom_right;
     }
-    throw input_error(std::string(where), "\"Label\" has origin_coordinate " + value.dump() +
-                                              "; expected \"top_left\" or \"bottom_right\"");
+    throw mapping_error(std::string(where), "\"Label\" has origin_coordinate " + value.dump() +
+                                                "; expected \"top_left\" or \"bottom_right\"");
 }
 
 bool within(double point, double corner, double tolerance) {
@@ -52,7 +52,7 @@ bool matches(const text_line& line, const position& point, const lookup_settings
 
 position position_from_label(const mapping_document& label, std::string_view where) {
     if (!label.is_object()) {
-        throw input_error(std::string(where), "\"Label\" is not an object");
+        throw mapping_error(std::string(where), "\"Label\" is not an object");
     }
     position result;
     result.origin = origin_member(label, where);

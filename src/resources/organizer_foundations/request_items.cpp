@@ -51,7 +51,7 @@ struct ordered_item {
 void check_orders(const std::vector<ordered_item>& items, std::string_view mapping_name) {
     for (const auto& entry : items) {
         if (entry.order == nullptr) {
-            throw input_error(
+            throw mapping_error(
                 std::string(mapping_name),
                 "the optional section \"" + entry.section_key + "\" has no \"order\"");
         }
@@ -63,10 +63,10 @@ void check_orders(const std::vector<ordered_item>& items, std::string_view mappi
     for (const auto& entry : items) {
         const order_kind kind = kind_of(*entry.order);
         if (kind == order_kind::other || kind != first_kind) {
-            throw input_error(std::string(mapping_name),
-                              "the \"order\" values of \"" + items.front().item.list_value +
-                                  "\" and \"" + entry.item.list_value +
-                                  "\" cannot be compared with one another");
+            throw mapping_error(std::string(mapping_name),
+                                "the \"order\" values of \"" + items.front().item.list_value +
+                                    "\" and \"" + entry.item.list_value +
+                                    "\" cannot be compared with one another");
         }
     }
 }
@@ -88,7 +88,7 @@ std::vector<request_item> build_request_items(const mapping_document& mapping,
         const bool has_required = section.is_object() && section.contains("required") &&
                                   !section.at("required").is_null();
         if (!has_required) {
-            throw input_error(std::string(mapping_name), missing_required_text(section_key));
+            throw mapping_error(std::string(mapping_name), missing_required_text(section_key));
         }
         const auto& required = section.at("required");
         if (is_truthy(required)) {

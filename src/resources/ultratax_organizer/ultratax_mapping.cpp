@@ -41,8 +41,8 @@ public:
         : entry_(entry), mapping_path_(mapping_path), field_(field) {}
 
     [[noreturn]] void refuse(const std::string& problem) const {
-        throw input_error(std::string(mapping_path_),
-                          field_place(field_.section_key, field_.field_name) + problem);
+        throw mapping_error(std::string(mapping_path_),
+                            field_place(field_.section_key, field_.field_name) + problem);
     }
 
     const mapping_document* member(std::string_view key) const {

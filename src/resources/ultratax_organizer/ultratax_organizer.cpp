@@ -279,8 +279,8 @@ ultratax_field_read ultratax_organizer::read_field(std::string_view form_found,
     ultratax_organizer::module_logger().info("Checking if form field has value: " +
                                              field.field_name);
     if (!field.field_type) {
-        throw input_error(mapping_path_, field_place(field.section_key, field.field_name) +
-                                             " has no \"field_type\"");
+        throw mapping_error(mapping_path_, field_place(field.section_key, field.field_name) +
+                                               " has no \"field_type\"");
     }
     ultratax_field_read read{field.field_name, {}, {}};
     if (field.reads_form_field()) {
