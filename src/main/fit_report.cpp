@@ -5,11 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
-#include "document_list/csv_writer.hpp"
-#include "document_list/replaced_file.hpp"
-#include "organizer_foundations/input_error.hpp"
 #include "organizer_foundations/table.hpp"
 #include "organizer_foundations/text_utilities.hpp"
+#include "report_file.hpp"
 #include "run_report.hpp"
 
 namespace sorvanta {
@@ -316,16 +314,9 @@ std::string fit_text(const mapping_fit_result& result) {
 }
 
 void write_fit_report(const std::filesystem::path& file, const mapping_fit_result& result) {
-    const std::string extension = to_ascii_lower(path_as_utf8(file.extension()));
-    if (extension == ".csv") {
-        write_csv_file(file, report_table(result), false);
-    } else if (extension == ".json") {
-        replaced_file written(file);
-        written.write(report_json(result));
-        written.commit();
-    } else {
-        throw input_error(path_as_utf8(file), "a fit report is written as .csv or .json");
-    }
+    write_report_file(
+        file, "a fit report", [&] { return report_table(result); },
+        [&] { return report_json(result); });
 }
 
 }  // namespace sorvanta

@@ -4,11 +4,9 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
-#include "document_list/csv_writer.hpp"
-#include "document_list/replaced_file.hpp"
-#include "organizer_foundations/input_error.hpp"
 #include "organizer_foundations/table.hpp"
 #include "organizer_foundations/text_utilities.hpp"
+#include "report_file.hpp"
 
 namespace sorvanta {
 namespace {
@@ -164,16 +162,9 @@ void run_report::name_mapping_file(const std::string& mapping_file) {
 
 void write_run_report(const std::filesystem::path& file,
                       const std::vector<organizer_record>& records) {
-    const std::string extension = to_ascii_lower(path_as_utf8(file.extension()));
-    if (extension == ".csv") {
-        write_csv_file(file, report_table(records), false);
-    } else if (extension == ".json") {
-        replaced_file written(file);
-        written.write(report_json(records));
-        written.commit();
-    } else {
-        throw input_error(path_as_utf8(file), "a run report is written as .csv or .json");
-    }
+    write_report_file(
+        file, "a run report", [&] { return report_table(records); },
+        [&] { return report_json(records); });
 }
 
 }  // namespace sorvanta
