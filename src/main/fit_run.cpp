@@ -35,10 +35,8 @@ public:
         for (std::size_t index = 0; index < total; ++index) {
             fitted_organizer& organizer = result_.organizers[index];
             observer_.show_run_progress(index, total);
-            observer_.update_current_message("Processing " + std::to_string(index + 1) + " of " +
-                                                 std::to_string(total) + ": " +
-                                                 printable(organizer.file_name),
-                                             tone::normal);
+            observer_.update_current_message(
+                processing_message(index + 1, total, organizer.file_name), tone::normal);
             // Nothing of an organizer that failed halfway is kept.
             recorder_.take_pages();
             try {

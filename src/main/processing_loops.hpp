@@ -68,6 +68,10 @@ void report_run_failure(run_observer& observer, const std::string& failure_text,
 // report (the folder could not be listed), the empty text.
 std::string end_without_export(std::optional<run_report>& report, const std::string& failure_text);
 
+// "Processing {number} of {total}: {file}", the file as printable text: the
+// status line while an organizer is read.
+std::string processing_message(std::size_t number, std::size_t total, const std::string& pdf_file);
+
 // The failure of one organizer as its error line shows it, naming the file
 // as printable text: the cause as it is when it already begins with the
 // file's path, else "{path}: {cause}".
@@ -318,9 +322,8 @@ private:
 
     void show_progress(long long count, std::size_t total, const std::string& pdf_file) {
         observer_.show_run_progress(static_cast<std::size_t>(count - 1), total);
-        observer_.update_current_message("Processing " + std::to_string(count) + " of " +
-                                             std::to_string(total) + ": " + printable(pdf_file),
-                                         tone::normal);
+        observer_.update_current_message(
+            processing_message(static_cast<std::size_t>(count), total, pdf_file), tone::normal);
     }
 
     // "Warning: {file}: {problem}" for each damaged file, in run order.

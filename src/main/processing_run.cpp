@@ -17,6 +17,11 @@ std::string failure_naming_file(const std::string& pdf_path, const std::string& 
     return shown_path + ": " + cause;
 }
 
+std::string processing_message(std::size_t number, std::size_t total, const std::string& pdf_file) {
+    return "Processing " + std::to_string(number) + " of " + std::to_string(total) + ": " +
+           printable(pdf_file);
+}
+
 std::string no_pdf_files_message(const std::string& organizer_location) {
     std::string folder = organizer_location;
     // A root folder ("/", "C:/") keeps its separator.
