@@ -7,14 +7,9 @@
 #include <utility>
 #include <vector>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "organizer_foundations/logging.hpp"
 #include "organizer_foundations/mapping_location.hpp"
+#include "organizer_foundations/platform.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 #include "organizer_foundations/utf8_path.hpp"
 #include "run_options.hpp"
@@ -50,23 +45,16 @@ std::string listing(const spelling_table& aliases) {
     return text;
 }
 
-// Why no file can be created in the folder; nullopt when one can. A
-// read-only mount or an immutable folder refuses even root.
+// Why no file can be created in the folder; nullopt when one can.
 std::optional<std::string> folder_refusing_new_files(const std::filesystem::path& folder) {
     std::error_code status_error;
     if (!std::filesystem::is_directory(folder, status_error)) {
-        return "its folder " + path_as_utf8(folder) + " does not exist";
+        return "its folder " + shown_path(folder) + " does not exist";
     }
-#ifdef _WIN32
-    const bool writable = _waccess(folder.c_str(), 2) == 0;
-#else
-    const bool writable = access(folder.c_str(), W_OK | X_OK) == 0;
-#endif
-    if (writable) {
-        return std::nullopt;
+    if (const auto cause = platform::folder_refusal(folder)) {
+        return "its folder " + shown_path(folder) + " takes no new files (" + *cause + ")";
     }
-    const std::string cause = std::generic_category().message(errno);
-    return "its folder " + path_as_utf8(folder) + " takes no new files (" + cause + ")";
+    return std::nullopt;
 }
 
 const spelling_table& software_aliases() {
@@ -174,7 +162,7 @@ CLI::Validator report_file_name() {
     return CLI::Validator(
         [](std::string& value) -> std::string {
             const std::filesystem::path report = std::filesystem::absolute(path_from_utf8(value));
-            const std::string extension = to_ascii_lower(path_as_utf8(report.extension()));
+            const std::string extension = to_ascii_lower(shown_path(report.extension()));
             if (extension != ".csv" && extension != ".json") {
                 return "\"" + value + "\" is no report file name: it ends in .csv or .json";
             }

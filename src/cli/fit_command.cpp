@@ -140,7 +140,7 @@ int fit_command::execute() const {
         std::cerr << program << ": " << failure.what() << std::endl;
         return 1;
     }
-    std::cout << "\nFit report written to " << printable(path_as_utf8(report_file)) << std::endl;
+    std::cout << "\nFit report written to " << printable(shown_path(report_file)) << std::endl;
     return status;
 }
 

@@ -3,16 +3,24 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "cli_choices.hpp"
 #include "fit_command.hpp"
 #include "inspect_command.hpp"
 #include "items_command.hpp"
 #include "mapping_command.hpp"
+#include "organizer_foundations/platform.hpp"
 #include "run_command.hpp"
 #include "run_options.hpp"
 
 int main(int argc, char** argv) {
+    sorvanta::platform::prepare_console();
+    const std::vector<std::string> arguments = sorvanta::platform::utf8_arguments(argc, argv);
+    std::vector<const char*> argument_texts;
+    for (const std::string& argument : arguments) {
+        argument_texts.push_back(argument.c_str());
+    }
     const long long startup_timestamp = std::chrono::duration_cast<std::chrono::seconds>(
                                             std::chrono::system_clock::now().time_since_epoch())
                                             .count();
@@ -26,7 +34,7 @@ int main(int argc, char** argv) {
     sorvanta::cli::mapping_command mapping(app);
     sorvanta::cli::fit_command fit(app);
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(argument_texts.size()), argument_texts.data());
     } catch (const CLI::ParseError& error) {
         return sorvanta::cli::report_parse_error(app, error);
     }

@@ -19,7 +19,7 @@ std::string shipped_reason(const std::string& file_name) {
     if (!practice_directory) {
         return "there is no practice's folder: neither XDG_CONFIG_HOME nor HOME is set";
     }
-    return "the practice's folder " + path_as_utf8(*practice_directory) + " has no " + file_name;
+    return "the practice's folder " + shown_path(*practice_directory) + " has no " + file_name;
 }
 
 }  // namespace
@@ -64,10 +64,10 @@ int mapping_command::execute() const {
 
 int mapping_command::show(const std::string& file_name) const {
     const mapping_file_location location = mapping_file_in_use(file_name);
-    std::cout << path_as_utf8(location.path) << "\n" << origin_text(location.origin);
+    std::cout << shown_path(location.path) << "\n" << origin_text(location.origin);
     if (location.origin == mapping_origin::practice) {
         std::cout << ", read instead of the shipped "
-                  << path_as_utf8(shipped_mapping_directory() / file_name);
+                  << shown_path(shipped_mapping_directory() / file_name);
     } else {
         std::cout << ": " << shipped_reason(file_name) << " (--copy puts a copy there to edit)";
     }
@@ -77,9 +77,9 @@ int mapping_command::show(const std::string& file_name) const {
 
 int mapping_command::copy(const std::string& file_name) const {
     const std::filesystem::path copied = copy_shipped_mapping_file(file_name);
-    std::cout << path_as_utf8(copied) << "\n"
+    std::cout << shown_path(copied) << "\n"
               << "the practice's, copied from the shipped "
-              << path_as_utf8(shipped_mapping_directory() / file_name)
+              << shown_path(shipped_mapping_directory() / file_name)
               << ", ready to edit; runs read it from now on" << std::endl;
     return 0;
 }

@@ -2,11 +2,7 @@
 
 #include <ostream>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "organizer_foundations/platform.hpp"
 
 namespace sorvanta::cli {
 namespace {
@@ -80,11 +76,7 @@ void printing_observer::clear_progress_line() {
 }
 
 bool standard_error_is_terminal() {
-#ifdef _WIN32
-    return _isatty(_fileno(stderr)) != 0;
-#else
-    return isatty(STDERR_FILENO) != 0;
-#endif
+    return platform::is_terminal(stderr);
 }
 
 progress_form progress_on_standard_error(bool quiet) {

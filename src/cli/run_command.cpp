@@ -221,7 +221,7 @@ int run_command::execute() const {
         std::cerr << command_->get_parent()->get_name() << ": " << failure.what() << std::endl;
         return 1;
     }
-    std::cout << "Run report written to " << printable(path_as_utf8(report_file)) << std::endl;
+    std::cout << "Run report written to " << printable(shown_path(report_file)) << std::endl;
     return status;
 }
 

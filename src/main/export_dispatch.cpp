@@ -42,7 +42,7 @@ export_outcome write_whole_list(const document_list& documents, const run_option
         return refused_outcome(file_names_of(documents.documents()));
     }
     const std::string written = output_file_name(base_path, options.file_type);
-    return {"Data exported to " + printable(written), tone::strong, {}, written};
+    return {"Data exported to " + printable(shown_path(written)), tone::strong, {}, written};
 }
 
 // Every client file's name is checked before the first is written, so that
@@ -80,7 +80,7 @@ export_outcome write_file_per_client(const document_list& documents, const run_o
             return refused_outcome(std::move(unwritten));
         }
     }
-    return {"Data exported to " + printable(options.organizer_location),
+    return {"Data exported to " + printable(shown_path(options.organizer_location)),
             tone::strong,
             {},
             options.organizer_location};

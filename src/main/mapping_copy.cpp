@@ -18,7 +18,7 @@ namespace {
 std::string shipped_content(const std::filesystem::path& shipped_file) {
     std::ifstream in(shipped_file, std::ios::binary);
     if (!in) {
-        throw input_error(path_as_utf8(shipped_file), "the shipped mapping file cannot be read");
+        throw input_error(shown_path(shipped_file), "the shipped mapping file cannot be read");
     }
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -35,7 +35,7 @@ std::filesystem::path copy_shipped_mapping_file(std::string_view file_name) {
     const std::filesystem::path copy = *practice_directory / path_from_utf8(file_name);
     const mapping_file_location in_use = mapping_file_in_use(file_name);
     if (in_use.origin == mapping_origin::practice) {
-        throw input_error(path_as_utf8(copy),
+        throw input_error(shown_path(copy),
                           "the practice's mapping file is already there; edit it, or move it "
                           "away to copy the shipped one again");
     }
@@ -43,7 +43,7 @@ std::filesystem::path copy_shipped_mapping_file(std::string_view file_name) {
     std::error_code error;
     std::filesystem::create_directories(*practice_directory, error);
     if (error) {
-        throw output_error(path_as_utf8(*practice_directory),
+        throw output_error(shown_path(*practice_directory),
                            "the folder cannot be created: " + error.message());
     }
     replaced_file written(copy);

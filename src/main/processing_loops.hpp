@@ -97,7 +97,7 @@ public:
     template <class Reader>
     void note_mapping_file() {
         const mapping_file_location location = mapping_file_in_use(Reader::mapping_file_name);
-        const std::string path = path_as_utf8(location.path);
+        const std::string path = shown_path(location.path);
         logging::root().info("Mapping file: " + path + " (" + origin_text(location.origin) + ")");
         report_.name_mapping_file(path);
     }

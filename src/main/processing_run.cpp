@@ -28,7 +28,7 @@ std::string no_pdf_files_message(const std::string& organizer_location) {
     if (folder.size() > 1 && folder.ends_with('/') && !folder.ends_with(":/")) {
         folder.pop_back();
     }
-    return "No PDF files found in " + folder;
+    return "No PDF files found in " + shown_path(folder);
 }
 
 void report_run_failure(run_observer& observer, const std::string& failure_text,

@@ -11,7 +11,7 @@ namespace sorvanta {
 void write_report_file(const std::filesystem::path& file, std::string_view report_name,
                        const std::function<table()>& make_rows,
                        const std::function<std::string()>& make_json) {
-    const std::string extension = to_ascii_lower(path_as_utf8(file.extension()));
+    const std::string extension = to_ascii_lower(shown_path(file.extension()));
     if (extension == ".csv") {
         write_csv_file(file, make_rows(), false);
     } else if (extension == ".json") {
@@ -19,7 +19,7 @@ void write_report_file(const std::filesystem::path& file, std::string_view repor
         written.write(make_json());
         written.commit();
     } else {
-        throw input_error(path_as_utf8(file),
+        throw input_error(shown_path(file),
                           std::string(report_name) + " is written as .csv or .json");
     }
 }

@@ -2,6 +2,7 @@
 
 #include "document_list/csv_writer.hpp"
 #include "document_list/document_list.hpp"
+#include "organizer_foundations/platform.hpp"
 #include "support/temporary_directory.hpp"
 
 namespace sorvanta {
@@ -70,9 +71,9 @@ TEST(csv_output, organizer_data_to_excel_writes_utf8_without_byte_order_mark) {
     const std::string expected =
         "Client Number,File Name,Taxpayer First Name,Taxpayer Last Name,Taxpayer Email,"
         "Spouse First Name,Spouse Last Name,Spouse Email,Documents" +
-        std::string(platform_line_end) +
+        std::string(platform::line_end()) +
         ",M\xC3\xBCller,,,,,,,\"K-1: \"\"A, B\"\" LLC\nW-2: ACME\"" +
-        std::string(platform_line_end);
+        std::string(platform::line_end());
     EXPECT_EQ(testing::read_file(folder.path() / "Document Request List.csv"), expected);
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "Document Request List.xlsx"));
 }

@@ -12,6 +12,7 @@
 #include "document_list/document_list.hpp"
 #include "organizer_foundations/pdf_document.hpp"
 #include "organizer_foundations/text_utilities.hpp"
+#include "organizer_foundations/utf8_path.hpp"
 #include "support/subprocess.hpp"
 #include "support/temporary_directory.hpp"
 
@@ -86,7 +87,7 @@ TEST(spreadsheet_rendering, every_document_of_a_cell_is_printed_on_its_own_line_
          (folder.path() / "List.xlsx").string()},
         folder.path());
     ASSERT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
-    const pdf_document printed(path_as_utf8(folder.path() / "List.pdf"));
+    const pdf_document printed(utf8_from_path(folder.path() / "List.pdf"));
     const auto lines = printed_lines(printed);
 
     const printed_line& header = line_reading(lines, "Documents");

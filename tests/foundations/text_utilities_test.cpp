@@ -58,7 +58,7 @@ TEST(text_utilities, converts_between_utf8_and_code_points) {
     EXPECT_EQ(replaced, "\xEF\xBF\xBD");
     EXPECT_TRUE(is_white_space(0xA0));
     EXPECT_FALSE(is_white_space(U'x'));
-    EXPECT_EQ(path_as_utf8(std::filesystem::path(u8"M\u00FCller.pdf")), "M\xC3\xBCller.pdf");
+    EXPECT_EQ(shown_path(std::filesystem::path(u8"M\u00FCller.pdf")), "M\xC3\xBCller.pdf");
 }
 
 TEST(text_utilities, repairs_what_is_not_utf8) {

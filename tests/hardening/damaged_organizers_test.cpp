@@ -246,7 +246,7 @@ TEST_F(damaged_organizers, a_failure_that_ends_the_run_stops_the_reading_ahead) 
         run(folder, "csv", {"--jobs", "2", "--max-page-seconds", "86400"});
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.standard_output,
-              "Error: " + path_as_utf8(in_order[0]) +
+              "Error: " + shown_path(in_order[0]) +
                   ": cannot be opened as a PDF: empty file, not a PDF\n\n2 organizers: 1 failed, 1 "
                   "not read\n");
 }

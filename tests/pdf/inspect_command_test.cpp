@@ -106,10 +106,10 @@ TEST(inspect_command, explains_a_missing_page_or_a_file_that_is_no_pdf) {
 
     temporary_directory folder;
     const auto notes = folder.write_file("notes.pdf", "not a PDF");
-    const inspection not_pdf = inspect(path_as_utf8(notes), std::nullopt);
+    const inspection not_pdf = inspect(shown_path(notes), std::nullopt);
     EXPECT_EQ(not_pdf.status, 1);
     EXPECT_TRUE(not_pdf.out.empty());
-    EXPECT_EQ(not_pdf.err.rfind(path_as_utf8(notes) + ": cannot be opened as a PDF: ", 0), 0u)
+    EXPECT_EQ(not_pdf.err.rfind(shown_path(notes) + ": cannot be opened as a PDF: ", 0), 0u)
         << not_pdf.err;
 }
 

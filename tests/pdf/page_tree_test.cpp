@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "organizer_foundations/pdf_document.hpp"
+#include "organizer_foundations/utf8_path.hpp"
 #include "support/captured_log.hpp"
 #include "support/damaged_pdf.hpp"
 #include "written_fixture.hpp"
@@ -40,7 +41,7 @@ TEST(page_tree, gives_the_same_pages_however_deep_it_nests) {
         const auto file = folder.write_file("deep.pdf", with_second_page_nested(original, levels));
         for (int reading = 0; reading < 3; ++reading) {
             const captured_log log;
-            const pdf_document document(path_as_utf8(file));
+            const pdf_document document(utf8_from_path(file));
             EXPECT_EQ(page_texts(document), numbered(3));
             EXPECT_TRUE(document.damage().empty());
             EXPECT_EQ(log.warnings(), std::vector<std::string>());
@@ -54,7 +55,7 @@ TEST(page_tree, a_part_nested_beyond_the_bound_is_one_page_without_text) {
     const auto file = folder.write_file("bottomless.pdf",
                                         with_second_page_nested(read_file(written.path()), 70'000));
     const captured_log log;
-    const pdf_document document(path_as_utf8(file));
+    const pdf_document document(utf8_from_path(file));
     EXPECT_EQ(page_texts(document), (std::vector<std::string>{"Page 1", "", "Page 3"}));
     ASSERT_EQ(document.damage().unreadable_pages.size(), 1u);
     EXPECT_EQ(document.damage().unreadable_pages[0].page_number, 2);
@@ -73,7 +74,7 @@ TEST(page_tree, ignores_the_page_count_the_file_states) {
         const auto file = folder.write_file(
             "counted.pdf", with_page_tree_kids(original, page_references(original), stated));
         const captured_log log;
-        const pdf_document document(path_as_utf8(file));
+        const pdf_document document(utf8_from_path(file));
         EXPECT_EQ(page_texts(document), numbered(7));
         EXPECT_TRUE(document.damage().empty());
         EXPECT_EQ(log.warnings(), std::vector<std::string>());
@@ -94,7 +95,7 @@ TEST(page_tree, an_entry_that_is_no_page_keeps_its_place) {
         temporary_directory folder;
         const auto file = folder.write_file("broken.pdf", with_page_tree_kids(original, kids, "3"));
         const captured_log log;
-        const pdf_document document(path_as_utf8(file));
+        const pdf_document document(utf8_from_path(file));
         std::vector<std::string> expected = numbered(3);
         expected[broken] = "";
         EXPECT_EQ(page_texts(document), expected);
@@ -105,7 +106,7 @@ TEST(page_tree, an_entry_that_is_no_page_keeps_its_place) {
         EXPECT_FALSE(document.damage().repaired);
         EXPECT_EQ(
             log.warnings(),
-            (std::vector<std::string>{"resources.pdf_document - WARNING - " + path_as_utf8(file) +
+            (std::vector<std::string>{"resources.pdf_document - WARNING - " + shown_path(file) +
                                       ": page " + std::to_string(page_number) + " " + cause +
                                       "; it is read as a page without text"}));
     }
@@ -120,7 +121,7 @@ TEST(page_tree, a_cycle_ends_as_an_entry_without_a_page) {
     kids.push_back("2 0 R");
     temporary_directory folder;
     const auto file = folder.write_file("cycle.pdf", with_page_tree_kids(original, kids, "3"));
-    const pdf_document document(path_as_utf8(file));
+    const pdf_document document(utf8_from_path(file));
     EXPECT_EQ(page_texts(document), (std::vector<std::string>{"Page 1", "Page 2", ""}));
     ASSERT_EQ(document.damage().unreadable_pages.size(), 1u);
     EXPECT_EQ(document.damage().unreadable_pages[0].cause,
@@ -151,7 +152,7 @@ TEST(page_tree, a_page_keeps_what_it_inherits_from_its_branches) {
                    " ] /Count 2 /MediaBox [0 0 612 792] /Resources " + resources + " >>";
     temporary_directory folder;
     const auto file = folder.write_file("inherits.pdf", with_updated_objects(original, objects));
-    const pdf_document document(path_as_utf8(file));
+    const pdf_document document(utf8_from_path(file));
     EXPECT_EQ(page_texts(document), numbered(2));
     EXPECT_EQ(document.page_text(0).dictionary().height, 792);
 }

@@ -237,7 +237,7 @@ TEST(pdf_document, sends_mupdf_messages_to_the_debug_log) {
     const auto broken = folder.write_file(
         "broken.pdf", with_wrong_cross_reference_offset(read_file(written.path())));
     const captured_log log;
-    const pdf_document document(path_as_utf8(broken));
+    const pdf_document document(shown_path(broken));
     EXPECT_EQ(document.page_text(0).blocks().at(1).text, "Alone");
     bool mupdf_line = false;
     for (const auto& line : log.lines()) {
@@ -257,7 +257,7 @@ TEST(pdf_document, a_page_that_cannot_be_read_has_no_text_and_a_warning) {
     const auto file =
         folder.write_file("missing.pdf", with_third_page_missing(read_file(written.path())));
     const captured_log log;
-    const pdf_document document(path_as_utf8(file));
+    const pdf_document document(shown_path(file));
     ASSERT_EQ(document.page_count(), 3);
     EXPECT_EQ(first_text(document, 0), "Page 1");
     EXPECT_EQ(first_text(document, 1), "Page 2");
@@ -267,7 +267,7 @@ TEST(pdf_document, a_page_that_cannot_be_read_has_no_text_and_a_warning) {
     EXPECT_EQ(&document.page_text(2), &document.page_text(2));
     const auto warnings = log.warnings();
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0].rfind("resources.pdf_document - WARNING - " + path_as_utf8(file) +
+    EXPECT_EQ(warnings[0].rfind("resources.pdf_document - WARNING - " + shown_path(file) +
                                     ": page 3 could not be read: ",
                                 0),
               0u)
@@ -296,7 +296,7 @@ TEST(pdf_document, a_branch_that_miscounts_its_pages_still_gives_them_all) {
                              {{2, "<< /Type /Pages /Kids [" + listed + " ] /Count 4 >>"},
                               {50, "<< /Type /Pages /Kids [ " + second + " ] /Count 2 >>"}}));
     const captured_log log;
-    const pdf_document document(path_as_utf8(file));
+    const pdf_document document(shown_path(file));
     ASSERT_EQ(document.page_count(), 3);
     for (int index = 0; index < 3; ++index) {
         EXPECT_EQ(first_text(document, index), "Page " + std::to_string(index + 1));
@@ -333,7 +333,7 @@ TEST(pdf_document, a_damaged_file_is_read_as_far_as_it_goes_and_says_so) {
         temporary_directory folder;
         const auto file = folder.write_file("damaged.pdf", row.bytes);
         const captured_log log;
-        const pdf_document document(path_as_utf8(file));
+        const pdf_document document(shown_path(file));
         EXPECT_EQ(document.page_count(), 3);
         EXPECT_TRUE(document.damage().repaired);
         for (int index = 0; index < document.page_count(); ++index) {
@@ -342,7 +342,7 @@ TEST(pdf_document, a_damaged_file_is_read_as_far_as_it_goes_and_says_so) {
         }
         std::vector<std::string> expected;
         for (const auto& warning : row.warnings) {
-            expected.push_back("resources.pdf_document - WARNING - " + path_as_utf8(file) + ": " +
+            expected.push_back("resources.pdf_document - WARNING - " + shown_path(file) + ": " +
                                warning);
         }
         EXPECT_EQ(log.warnings(), expected);
@@ -357,7 +357,7 @@ TEST(pdf_document, opens_only_regular_files) {
     const auto pdf = folder.path() / "real.pdf";
     std::filesystem::copy_file(written.path(), pdf);
     std::filesystem::create_directory(folder.path() / "folder.pdf");
-    ASSERT_EQ(mkfifo(path_as_utf8(folder.path() / "fifo.pdf").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(shown_path(folder.path() / "fifo.pdf").c_str(), 0600), 0);
     folder.write_file("empty.pdf", "");
     std::filesystem::create_symlink(pdf, folder.path() / "link.pdf");
     std::filesystem::create_symlink(folder.path() / "folder.pdf",
@@ -419,7 +419,7 @@ TEST(pdf_document, a_document_read_on_one_thread_logs_where_it_is_used) {
     const auto file = folder.write_file(
         "damaged.pdf",
         with_third_page_missing(with_wrong_cross_reference_offset(read_file(written.path()))));
-    const std::string path = path_as_utf8(file);
+    const std::string path = shown_path(file);
     const captured_log log;
     std::optional<prepared_pdf> prepared;
     std::thread([&] { prepared.emplace(path); }).join();

@@ -48,14 +48,14 @@ TEST(reading_budget, a_document_that_needs_more_memory_fails_naming_the_budget) 
     ASSERT_LT(std::filesystem::file_size(text_bomb), 200'000u);
     for (const auto& file : {text_bomb, field_bomb}) {
         SCOPED_TRACE(file.filename().string());
-        const std::string path = path_as_utf8(file);
+        const std::string path = shown_path(file);
         // Time enough for a slow (sanitized) build: only memory may stop it.
         EXPECT_EQ(failure_of(path, {.document_memory = 16 * mebibyte,
                                     .page_time = std::chrono::minutes(10)}),
                   path + ": needs more than 16 MiB to read");
     }
     // Within a budget that fits, the same fields are read.
-    const pdf_document roomy(path_as_utf8(field_bomb), {.document_memory = 512 * mebibyte});
+    const pdf_document roomy(shown_path(field_bomb), {.document_memory = 512 * mebibyte});
     EXPECT_EQ(roomy.form_fields().size(), 40u);
     EXPECT_EQ(roomy.form_fields().find("Field7")->value->size(), 2 * mebibyte);
 }
@@ -67,7 +67,7 @@ TEST(reading_budget, a_page_that_takes_too_long_is_read_without_text) {
     const auto nest = folder.path() / "nest.pdf";
     fixtures::write_form_nest_pdf(nest, 30, 10);
     const captured_log log;
-    const pdf_document document(path_as_utf8(nest), {.page_time = std::chrono::milliseconds(200)});
+    const pdf_document document(shown_path(nest), {.page_time = std::chrono::milliseconds(200)});
     ASSERT_EQ(document.page_count(), 1);
     EXPECT_TRUE(document.page_text(0).dictionary().blocks.empty());
     ASSERT_EQ(document.damage().unreadable_pages.size(), 1u);
@@ -75,7 +75,7 @@ TEST(reading_budget, a_page_that_takes_too_long_is_read_without_text) {
     EXPECT_EQ(document.damage().unreadable_pages[0].cause, "takes longer than 0.2 s to read");
     bool warned = false;
     for (const auto& line : log.lines()) {
-        warned = warned || line == "resources.pdf_document - WARNING - " + path_as_utf8(nest) +
+        warned = warned || line == "resources.pdf_document - WARNING - " + shown_path(nest) +
                                        ": page 1 takes longer than 0.2 s to read; it is read as "
                                        "a page without text";
     }
@@ -93,7 +93,7 @@ TEST(reading_budget, a_cancelled_reading_stops_at_once) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         cancellation.cancel();
     });
-    prepared_pdf prepared(path_as_utf8(nest), {.page_time = std::chrono::hours(24)}, &cancellation);
+    prepared_pdf prepared(shown_path(nest), {.page_time = std::chrono::hours(24)}, &cancellation);
     canceller.join();
     try {
         const pdf_document document(std::move(prepared));
@@ -128,7 +128,7 @@ TEST(reading_budget, a_deep_form_field_tree_reads_in_one_pass) {
         const auto file = folder.path() / "deep.pdf";
         fixtures::write_deep_form_pdf(file, row.levels);
         const captured_log log;
-        const pdf_document document(path_as_utf8(file));
+        const pdf_document document(shown_path(file));
         ASSERT_EQ(document.form_fields().size(), row.fields);
         if (row.fields == 1) {
             std::string name;
@@ -137,7 +137,7 @@ TEST(reading_budget, a_deep_form_field_tree_reads_in_one_pass) {
             }
             EXPECT_EQ(document.form_fields().find(name + "z")->value, "deep");
         } else {
-            EXPECT_TRUE(log.has_line("resources.pdf_document - WARNING - " + path_as_utf8(file) +
+            EXPECT_TRUE(log.has_line("resources.pdf_document - WARNING - " + shown_path(file) +
                                      ": its form field tree nests deeper than 65,536 levels; the "
                                      "fields below are left out"));
         }

@@ -19,7 +19,7 @@ public:
     }
 
     const std::filesystem::path& path() const { return path_; }
-    std::string utf8_path() const { return path_as_utf8(path_); }
+    std::string utf8_path() const { return shown_path(path_); }
     pdf_document open() const { return pdf_document(utf8_path()); }
 
 private:

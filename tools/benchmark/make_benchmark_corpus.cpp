@@ -24,6 +24,7 @@
 #include "lacerte_samples.hpp"
 #include "organizer_foundations/mapping_file.hpp"
 #include "organizer_foundations/text_utilities.hpp"
+#include "organizer_foundations/utf8_path.hpp"
 #include "processing_run.hpp"
 #include "run_observer.hpp"
 #include "run_options.hpp"
@@ -160,7 +161,7 @@ std::vector<std::string> exported_files(const std::filesystem::path& folder,
                                         const std::string& software) {
     run_options options;
     options.tax_software = software;
-    options.organizer_location = path_as_utf8(folder) + "/";
+    options.organizer_location = utf8_from_path(folder) + "/";
     options.file_type = "csv";
     options.keep_going = true;
     report_keeper keeper;
@@ -199,7 +200,7 @@ void write_corpus(std::vector<corpus_template> templates, const std::filesystem:
                                           folder / utf8_name(numbered_name(chosen, number)));
     }
     std::cout << "Wrote " << organizers << " organizers of at least " << pages << " pages into "
-              << path_as_utf8(folder) << "\n";
+              << shown_path(folder) << "\n";
 }
 
 int positive_number(std::string_view text) {

@@ -9,6 +9,7 @@
 
 #include "organizer_foundations/pdf_document.hpp"
 #include "organizer_foundations/text_utilities.hpp"
+#include "organizer_foundations/utf8_path.hpp"
 #include "pdf_writer.hpp"
 
 namespace sorvanta::fixtures {
@@ -376,7 +377,7 @@ std::vector<corner_offsets> measure(const std::vector<const fixture_line*>& line
     write_pdf_bytes(helper_path,
                     pdf_file(measuring, std::vector<origin>(lines.size(), measuring_origin)));
     std::vector<corner_offsets> offsets;
-    const pdf_document measured(path_as_utf8(helper_path));
+    const pdf_document measured(utf8_from_path(helper_path));
     for (int page = 0; page < measured.page_count(); ++page) {
         const auto& blocks = measured.page_text(page).dictionary().blocks;
         if (blocks.size() != 1 || blocks.front().lines.size() != 1) {
@@ -418,7 +419,7 @@ void check_block(const fixture_block& wanted, const text_block& found, const std
 // Reads the written file back and checks that its blocks, lines and corners
 // are the described ones.
 void check_written(const fixture_document& document, const std::filesystem::path& path) {
-    const pdf_document written(path_as_utf8(path));
+    const pdf_document written(utf8_from_path(path));
     for (std::size_t page_index = 0; page_index < document.pages.size(); ++page_index) {
         const auto& wanted = document.pages[page_index].content;
         const auto& found = written.page_text(static_cast<int>(page_index)).dictionary().blocks;

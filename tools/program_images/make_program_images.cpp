@@ -1,9 +1,11 @@
 // Draws the program's images: the logo shown at the top of the window
-// (600 x 214, transparent background) and the 16 x 16 window icon into
-// ASSETS_FOLDER, and the program's icon for the desktop's menus at the usual
+// (600 x 214, transparent background), the 16 x 16 window icon and the
+// Windows program icon (sorvanta.ico, several sizes) into ASSETS_FOLDER, and the program's icon for the desktop's menus at the usual
 // sizes into ICON_THEME_FOLDER/hicolor/{size}x{size}/apps/sorvanta.png.
 //   make_program_images ASSETS_FOLDER ICON_THEME_FOLDER
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -11,6 +13,7 @@
 #include <QPainterPath>
 #include <array>
 #include <iostream>
+#include <vector>
 
 namespace {
 
@@ -89,6 +92,52 @@ bool write_theme_icons(const QString& theme_folder) {
     return true;
 }
 
+// The Windows program icon: one ICO file holding the emblem at the sizes
+// Explorer, the taskbar and the Start menu use, each stored as PNG (as ICO
+// files may since Windows Vista).
+constexpr std::array<int, 5> program_icon_sizes = {16, 24, 32, 48, 256};
+
+void append_little_endian(QByteArray& bytes, quint32 value, int size) {
+    for (int byte = 0; byte < size; ++byte) {
+        bytes.append(static_cast<char>((value >> (8 * byte)) & 0xFF));
+    }
+}
+
+bool write_program_icon(const QString& path) {
+    std::vector<QByteArray> images;
+    for (const int size : program_icon_sizes) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!icon(size).save(&buffer, "PNG")) {
+            return false;
+        }
+        images.push_back(png);
+    }
+    QByteArray file;
+    append_little_endian(file, 0, 2);  // reserved
+    append_little_endian(file, 1, 2);  // an icon, not a cursor
+    append_little_endian(file, images.size(), 2);
+    quint32 offset = 6 + 16 * images.size();
+    for (std::size_t index = 0; index < images.size(); ++index) {
+        const int size = program_icon_sizes[index];
+        append_little_endian(file, size == 256 ? 0 : size, 1);  // 0 stands for 256
+        append_little_endian(file, size == 256 ? 0 : size, 1);
+        append_little_endian(file, 0, 2);   // no palette, reserved
+        append_little_endian(file, 1, 2);   // colour planes
+        append_little_endian(file, 32, 2);  // bits per pixel
+        append_little_endian(file, images[index].size(), 4);
+        append_little_endian(file, offset, 4);
+        offset += images[index].size();
+    }
+    for (const QByteArray& png : images) {
+        file.append(png);
+    }
+    QFile output(path);
+    return output.open(QIODevice::WriteOnly) && output.write(file) == file.size() &&
+           output.flush();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,7 +149,9 @@ int main(int argc, char** argv) {
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const QString logo_path = folder + QStringLiteral("/VTO-Logo-V2-transparency.png");
     const QString icon_path = folder + QStringLiteral("/VTO-windows-icon-16x16.ico");
-    if (!logo().save(logo_path, "PNG") || !icon(16).save(icon_path, "ICO")) {
+    const QString program_icon_path = folder + QStringLiteral("/sorvanta.ico");
+    if (!logo().save(logo_path, "PNG") || !icon(16).save(icon_path, "ICO") ||
+        !write_program_icon(program_icon_path)) {
         std::cerr << "make_program_images: cannot write the images into " << argv[1] << "\n";
         return 1;
     }

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
                                                             mapping_file),
                              organizers, folder);
             std::cout << "Wrote " << organizers.size() << " sample organizers into "
-                      << sorvanta::path_as_utf8(folder) << "\n";
+                      << sorvanta::shown_path(folder) << "\n";
         };
         namespace samples = sorvanta::samples;
         const auto write_cch = [](const auto&... arguments) {

@@ -471,7 +471,7 @@ void app_organizers::show_mapping_file() {
     }
     const mapping_file_location location = mapping_file_in_use(*file_name);
     label_mapping_file->setText(to_qt(window_texts::mapping_file_prefix +
-                                      printable(path_as_utf8(location.path)) + " (" +
+                                      printable(shown_path(location.path)) + " (" +
                                       origin_text(location.origin) + ")"));
     label_mapping_file->setVisible(true);
 }

@@ -1,5 +1,6 @@
 #include "csv_writer.hpp"
 
+#include "organizer_foundations/platform.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 #include "replaced_file.hpp"
 
@@ -79,7 +80,7 @@ std::string csv_text(const table& rows, bool index, std::string_view line_end) {
 }
 
 void write_csv_file(const std::filesystem::path& path, const table& rows, bool index) {
-    const std::string content = csv_text(rows, index, platform_line_end);
+    const std::string content = csv_text(rows, index, platform::line_end());
     replaced_file output(path);
     output.write(content);
     output.commit();

@@ -17,13 +17,6 @@
 
 namespace sorvanta {
 
-// The line end of the platform the program runs on.
-#ifdef _WIN32
-inline constexpr std::string_view platform_line_end = "\r\n";
-#else
-inline constexpr std::string_view platform_line_end = "\n";
-#endif
-
 // The whole file content. index adds a leading field: empty in the header
 // line, the row number (from 0) in each row line. line_end ends every line;
 // line feeds inside a field stay as they are.

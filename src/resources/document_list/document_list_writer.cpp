@@ -1,12 +1,11 @@
 // organizer_data_to_excel: the open test, the choice of table and the file
 // written as a whole.
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "csv_writer.hpp"
 #include "document_list.hpp"
+#include "organizer_foundations/platform.hpp"
 #include "organizer_foundations/utf8_path.hpp"
 #include "output_error.hpp"
 #include "output_workbook.hpp"
@@ -16,12 +15,11 @@
 namespace sorvanta {
 namespace {
 
-// The open test. An existing target that cannot be opened for appending
-// because access to it is refused is held open by another program (Excel
-// holds its files so): the file-open text. Anything else that keeps the
-// target from being written is an output_error with the system's reason: a
-// directory or a device in its place (which is never opened: a FIFO would
-// block), a read-only file system, a full disk. A missing target passes.
+// The open test. An existing target that another program holds open (Excel
+// holds its files so) gives the file-open text. Anything else that keeps
+// the target from being written is an output_error with the cause: a
+// read-only file, a directory or a device in its place (which is never
+// opened: a FIFO would block), a full disk. A missing target passes.
 std::optional<std::string> open_test(const std::filesystem::path& target,
                                      const std::string& target_name) {
     std::error_code error;
@@ -35,22 +33,19 @@ std::optional<std::string> open_test(const std::filesystem::path& target,
     if (!std::filesystem::is_regular_file(status)) {
         throw output_error(target_name, "cannot be written: it is not a regular file");
     }
-#ifdef _WIN32
-    std::FILE* probe = _wfopen(target.c_str(), L"ab");
-#else
-    std::FILE* probe = std::fopen(target.c_str(), "ab");
-#endif
-    if (probe != nullptr) {
-        std::fclose(probe);
-        return std::nullopt;
+    const platform::write_probe probe = platform::probe_writing(target);
+    const std::string cause = std::generic_category().message(probe.error_number);
+    switch (probe.access) {
+        case platform::write_access::granted:
+            return std::nullopt;
+        case platform::write_access::held_by_another_program:
+            return std::string(file_open_message);
+        case platform::write_access::read_only:
+            throw output_error(target_name, "is read-only: " + cause);
+        case platform::write_access::refused:
+            break;
     }
-    const int error_number = errno;
-    if (error_number == EACCES || error_number == EPERM || error_number == EBUSY ||
-        error_number == ETXTBSY) {
-        return std::string(file_open_message);
-    }
-    throw output_error(target_name,
-                       "cannot be written: " + std::generic_category().message(error_number));
+    throw output_error(target_name, "cannot be written: " + cause);
 }
 
 }  // namespace

@@ -6,14 +6,7 @@
 #include <random>
 #include <system_error>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-#endif
-
+#include "organizer_foundations/platform.hpp"
 #include "organizer_foundations/utf8_path.hpp"
 #include "output_error.hpp"
 
@@ -27,26 +20,10 @@ std::string system_reason(int error_number) {
     return std::generic_category().message(error_number);
 }
 
-#ifdef _WIN32
-constexpr const char* name_length_unit = "characters";
-#else
-constexpr const char* name_length_unit = "bytes";
-#endif
-
 // The longest file name the target's folder takes, in the units of the
 // platform's own names.
 std::size_t longest_file_name(const std::filesystem::path& target) {
-    constexpr std::size_t usual_limit = 255;
-#ifndef _WIN32
-    const std::filesystem::path folder =
-        target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-    const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
-    if (limit > 0) {
-        return static_cast<std::size_t>(limit);
-    }
-#endif
-    (void)target;
-    return usual_limit;
+    return platform::longest_file_name(target.parent_path());
 }
 
 // The target's name, cut at a character boundary so that the temporary
@@ -95,30 +72,6 @@ bool is_temporary_name(std::string_view name, std::size_t longest_name) {
 // just created and not yet locked.
 constexpr auto youngest_abandoned_age = std::chrono::minutes(1);
 
-// A new file opened for writing, failing when the name is taken, so two
-// writers never share a temporary file; locked against removal by another
-// writer's cleanup. nullptr with errno set on failure.
-std::FILE* create_locked(const std::filesystem::path& path) {
-#ifdef _WIN32
-    // An open file cannot be removed on Windows: holding it is the lock.
-    return _wfopen(path.c_str(), L"wbx");
-#else
-    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor < 0) {
-        return nullptr;
-    }
-    flock(descriptor, LOCK_EX | LOCK_NB);
-    std::FILE* file = fdopen(descriptor, "wb");
-    if (file == nullptr) {
-        const int error_number = errno;
-        close(descriptor);
-        unlink(path.c_str());
-        errno = error_number;
-    }
-    return file;
-#endif
-}
-
 // Removes a temporary file that no writer holds. A writer holds its file
 // locked until it is renamed or removed, so a file whose lock can be taken
 // was left by a writer that is gone (a run that was killed); one only just
@@ -129,31 +82,7 @@ void remove_if_abandoned(const std::filesystem::path& path) {
     if (error || std::filesystem::file_time_type::clock::now() - changed < youngest_abandoned_age) {
         return;
     }
-#ifdef _WIN32
-    std::filesystem::remove(path, error);  // refused while a writer holds it open
-#else
-    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (descriptor < 0) {
-        return;
-    }
-    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
-        unlink(path.c_str());
-    }
-    close(descriptor);
-#endif
-}
-
-// Pushes the file's content to the disk, where a full disk or a failing
-// device shows at the latest. Returns the error number, 0 on success.
-int store_durably(std::FILE* file) {
-    if (std::fflush(file) != 0) {
-        return errno;
-    }
-#ifdef _WIN32
-    return _commit(_fileno(file)) == 0 ? 0 : errno;
-#else
-    return fsync(fileno(file)) == 0 ? 0 : errno;
-#endif
+    platform::remove_if_unheld(path);
 }
 
 }  // namespace
@@ -168,7 +97,7 @@ std::optional<std::string> file_name_problem(const std::filesystem::path& target
     const std::size_t longest = longest_file_name(target);
     if (name.size() > longest) {
         return "the file name is too long: " + std::to_string(name.size()) + " " +
-               name_length_unit + ", where the file system allows " + std::to_string(longest);
+               std::string(platform::file_name_length_unit()) + ", where the file system allows " + std::to_string(longest);
     }
     return std::nullopt;
 }
@@ -186,7 +115,7 @@ replaced_file::replaced_file(std::filesystem::path target) : target_(std::move(t
         std::snprintf(suffix, sizeof suffix, ".%016llx.tmp",
                       static_cast<unsigned long long>(random()));
         std::filesystem::path candidate = target_.parent_path() / path_from_utf8(stem + suffix);
-        temporary_file_ = create_locked(candidate);
+        temporary_file_ = platform::create_held_file(candidate);
         if (temporary_file_ != nullptr) {
             temporary_path_ = std::move(candidate);
             return;
@@ -219,15 +148,15 @@ void replaced_file::write(std::string_view content) {
 }
 
 void replaced_file::commit() {
-    if (const int error_number = store_durably(temporary_file_)) {
+    // A full disk or a failing device shows here at the latest.
+    if (const int error_number = platform::store_durably(temporary_file_)) {
         throw output_error(utf8_from_path(target_),
                            "cannot be written: " + system_reason(error_number));
     }
-#ifdef _WIN32
-    // Windows renames no file that is open.
-    std::fclose(temporary_file_);
-    temporary_file_ = nullptr;
-#endif
+    if (!platform::renames_open_files()) {
+        std::fclose(temporary_file_);
+        temporary_file_ = nullptr;
+    }
     std::error_code error;
     std::filesystem::rename(temporary_path_, target_, error);
     if (error) {

@@ -7,12 +7,9 @@
 #include <cstdio>
 #include <system_error>
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
 #include "cell_references.hpp"
 #include "organizer_foundations/logging.hpp"
+#include "organizer_foundations/platform.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 #include "organizer_foundations/utf8_path.hpp"
 #include "output_error.hpp"
@@ -93,47 +90,18 @@ const logging::logger& library_log() {
 
 // Standard error goes to a buffer while the workbook is written. The
 // library's own lines then go to the debug log, anything else (what another
-// thread wrote meanwhile) back to standard error. Without a buffer (or on
-// Windows, where the window program has no console) nothing is redirected.
+// thread wrote meanwhile) back to standard error.
 class library_messages {
 public:
-    library_messages() {
-#ifndef _WIN32
-        buffer_ = std::tmpfile();
-        if (buffer_ == nullptr) {
-            return;
-        }
-        std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        if (saved_ < 0 || dup2(fileno(buffer_), STDERR_FILENO) < 0) {
-            restore();
-        }
-#endif
-    }
-    ~library_messages() {
-        pass_on();
-    }
+    library_messages() = default;
+    ~library_messages() { pass_on(); }
     library_messages(const library_messages&) = delete;
     library_messages& operator=(const library_messages&) = delete;
 
     // Ends the redirection and hands on what was written meanwhile.
     void pass_on() {
-#ifndef _WIN32
-        if (saved_ < 0) {
-            restore();
-            return;
-        }
-        std::fflush(stderr);
-        dup2(saved_, STDERR_FILENO);
-        std::string written;
-        std::rewind(buffer_);
-        char chunk[4096];
-        for (std::size_t count; (count = std::fread(chunk, 1, sizeof chunk, buffer_)) > 0;) {
-            written.append(chunk, count);
-        }
-        restore();
         std::string others;
-        for (const std::string& line : split(written, "\n")) {
+        for (const std::string& line : split(capture_.captured(), "\n")) {
             if (line.starts_with("[ERROR]") || line.starts_with("[WARNING]")) {
                 library_log().debug(line);
             } else if (!line.empty()) {
@@ -143,25 +111,10 @@ public:
         if (!others.empty()) {
             std::fputs(others.c_str(), stderr);
         }
-#endif
     }
 
 private:
-#ifndef _WIN32
-    void restore() {
-        if (saved_ >= 0) {
-            close(saved_);
-            saved_ = -1;
-        }
-        if (buffer_ != nullptr) {
-            std::fclose(buffer_);
-            buffer_ = nullptr;
-        }
-    }
-
-    std::FILE* buffer_ = nullptr;
-    int saved_ = -1;
-#endif
+    platform::standard_error_capture capture_;
 };
 
 }  // namespace

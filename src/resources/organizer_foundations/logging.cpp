@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform.hpp"
 #include "text_utilities.hpp"
 
 namespace sorvanta::logging {
@@ -30,12 +31,7 @@ std::string local_time_with_milliseconds() {
     const auto milliseconds =
         std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count() % 1000;
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &seconds);
-#else
-    localtime_r(&seconds, &local);
-#endif
+    const std::tm local = platform::local_time(seconds);
     char date_time[32];
     std::strftime(date_time, sizeof date_time, "%Y-%m-%d %H:%M:%S", &local);
     char result[48];
@@ -99,13 +95,9 @@ void standard_error_handler::write_line(const std::string& line) {
 
 file_handler::file_handler(const std::filesystem::path& path, level threshold, line_form form)
     : handler(threshold, form), file_(nullptr) {
-#ifdef _WIN32
-    file_ = _wfopen(path.c_str(), L"ab");
-#else
-    file_ = std::fopen(path.c_str(), "ab");
-#endif
+    file_ = platform::open_file(path, "ab");
     if (file_ == nullptr) {
-        throw std::runtime_error("Cannot open the log file " + path.string() + " for appending");
+        throw std::runtime_error("Cannot open the log file " + shown_path(path) + " for appending");
     }
 }
 

@@ -1,8 +1,8 @@
 #include "mapping_location.hpp"
 
-#include <cstdlib>
 #include <mutex>
 
+#include "platform.hpp"
 #include "program_location.hpp"
 #include "utf8_path.hpp"
 
@@ -17,34 +17,6 @@ struct chosen_directory {
 chosen_directory& chosen() {
     static chosen_directory instance;
     return instance;
-}
-
-std::optional<std::filesystem::path> environment_folder(const char* variable) {
-    const char* value = std::getenv(variable);
-    if (value == nullptr || *value == '\0') {
-        return std::nullopt;
-    }
-    // Only an absolute path counts, as the XDG base directory rules say: a
-    // relative one would move with the working directory.
-    std::filesystem::path folder = path_from_utf8(value);
-    if (!folder.is_absolute()) {
-        return std::nullopt;
-    }
-    return folder;
-}
-
-std::optional<std::filesystem::path> user_configuration_directory() {
-#ifdef _WIN32
-    return environment_folder("APPDATA");
-#else
-    if (auto configuration = environment_folder("XDG_CONFIG_HOME")) {
-        return configuration;
-    }
-    if (auto home = environment_folder("HOME")) {
-        return *home / ".config";
-    }
-    return std::nullopt;
-#endif
 }
 
 bool has_entry(const std::filesystem::path& path) {
@@ -73,8 +45,8 @@ std::optional<std::filesystem::path> practice_mapping_directory() {
             return config.directory;
         }
     }
-    if (auto configuration = user_configuration_directory()) {
-        return *configuration / "sorvanta" / "mappings";
+    if (auto settings = platform::user_settings_folder()) {
+        return *settings / platform::settings_folder_name() / "mappings";
     }
     return std::nullopt;
 }

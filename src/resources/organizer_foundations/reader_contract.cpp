@@ -197,7 +197,7 @@ bool page_goes_to_writer(const page_form& page, int page_num, bool has_writer,
         return false;
     }
     if (!page.section_key) {
-        rule.logger.warning("No section of " + std::string(rule.mapping_path) + " has the " +
+        rule.logger.warning("No section of " + shown_path(rule.mapping_path) + " has the " +
                             std::string(rule.label_key) + " \"" + page.form_id + "\"; page " +
                             std::to_string(page_num + 1) + " is not harvested");
         return false;

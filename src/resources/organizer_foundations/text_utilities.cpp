@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform.hpp"
+#include "utf8_path.hpp"
+
 namespace sorvanta {
 namespace {
 
@@ -355,9 +358,12 @@ std::string with_thousands_separators(std::uint64_t number) {
     return grouped;
 }
 
-std::string path_as_utf8(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
+std::string shown_path(const std::filesystem::path& path) {
+    return platform::shown_path(path);
+}
+
+std::string shown_path(std::string_view utf8_path) {
+    return platform::shown_path(path_from_utf8(utf8_path));
 }
 
 std::string to_ascii_upper(std::string_view text) {

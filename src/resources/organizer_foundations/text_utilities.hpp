@@ -77,9 +77,15 @@ bool is_xml_character(char32_t character);
 // "1,048,576".
 std::string with_thousands_separators(std::uint64_t number);
 
-// The path as a UTF-8 text, the form every C library here takes, whatever
-// the system's own code page.
-std::string path_as_utf8(const std::filesystem::path& path);
+// A path as messages, logs and reports show it, in UTF-8 and with the
+// platform's own separators ("C:\\Clients\\2024" on Windows). For the C
+// libraries, which take UTF-8 paths, see utf8_from_path.
+std::string shown_path(const std::filesystem::path& path);
+// The same of a path held as UTF-8 text.
+std::string shown_path(std::string_view utf8_path);
+inline std::string shown_path(const std::string& utf8_path) {
+    return shown_path(std::string_view(utf8_path));
+}
 
 // ASCII lower case; other characters are kept.
 std::string to_ascii_lower(std::string_view text);

@@ -1,0 +1,130 @@
+// What differs between Windows and Linux, in one place: this header names
+// it, and platform_windows.cpp and platform_posix.cpp beside it hold the two
+// halves (the build compiles the one of its target). Paths come and go as
+// std::filesystem::path, texts as UTF-8; on Windows every call goes through
+// the wide (UTF-16) API, never the local 8-bit code page.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sorvanta::platform {
+
+// ---------------------------------------------------------------- program
+
+// The program's command-line arguments as UTF-8 (on Windows read again from
+// the wide command line, as argv holds them in the local code page).
+std::vector<std::string> utf8_arguments(int argc, char** argv);
+
+// Makes the console show UTF-8 output as written (Windows' console takes
+// the local code page otherwise); nothing on Linux.
+void prepare_console();
+
+bool is_terminal(std::FILE* stream);
+
+// The running program's own file.
+std::filesystem::path running_program();
+
+// An environment variable's value as UTF-8; nullopt when unset or empty.
+std::optional<std::string> environment_value(const char* name);
+
+// ---------------------------------------------------------------- places
+
+// Where the user's own settings of programs go: %APPDATA% on Windows,
+// $XDG_CONFIG_HOME or ~/.config on Linux. Only an absolute folder counts;
+// nullopt when there is none.
+std::optional<std::filesystem::path> user_settings_folder();
+
+// The name of Sorvanta's own folder in it, as the platform's programs name
+// theirs ("Sorvanta" on Windows, "sorvanta" on Linux).
+std::string_view settings_folder_name();
+
+// A path as a user of the platform reads it, in UTF-8: backslashes on
+// Windows ("C:\Clients\2024"), as it is on Linux.
+std::string shown_path(const std::filesystem::path& path);
+
+// The path to hand to the system for opening a file: on Windows, an
+// absolute path longer than the classic 260-character limit gets the
+// "\\?\" prefix that lifts it; elsewhere the path as it is.
+std::filesystem::path path_for_opening(const std::filesystem::path& path);
+
+// ---------------------------------------------------------------- files
+
+// The line end of text files written for the platform's programs.
+std::string_view line_end();
+
+std::tm local_time(std::time_t seconds);
+
+// std::fopen with a path that may hold any character; nullptr with errno
+// set on failure.
+std::FILE* open_file(const std::filesystem::path& path, const char* mode);
+
+// Why no new file can be created in folder (the system's reason), or
+// nullopt when one can.
+std::optional<std::string> folder_refusal(const std::filesystem::path& folder);
+
+// The longest file name the folder's file system takes, and the unit it is
+// counted in ("bytes" on Linux, "characters" on Windows); file names are
+// measured by the length of their native form.
+std::size_t longest_file_name(const std::filesystem::path& folder);
+std::string_view file_name_length_unit();
+
+// Creates path as a new file opened for writing ("wb"), failing with
+// EEXIST when the name is taken, and holds it so that remove_if_unheld
+// leaves it alone while it stays open. nullptr with errno set on failure.
+std::FILE* create_held_file(const std::filesystem::path& path);
+
+// Removes path unless a writer holds it (see create_held_file).
+void remove_if_unheld(const std::filesystem::path& path);
+
+// Pushes a written file's content to the disk. Returns the error number, 0
+// on success.
+int store_durably(std::FILE* file);
+
+// Whether a file may be renamed while it is open (Linux); Windows refuses.
+bool renames_open_files();
+
+// What opening an existing file for writing meets.
+enum class write_access {
+    granted,
+    // Another program holds it open and keeps others from writing (a
+    // spreadsheet program on Windows holds its open files so).
+    held_by_another_program,
+    // Its read-only mark or its permissions refuse writing.
+    read_only,
+    // Anything else: error_number tells.
+    refused,
+};
+struct write_probe {
+    write_access access = write_access::granted;
+    int error_number = 0;
+};
+write_probe probe_writing(const std::filesystem::path& path);
+
+// Standard error redirected into a temporary file for as long as the
+// capture lives (a C library's own messages); captured() ends the
+// redirection and returns what was written. Without a standard error to
+// redirect (a windowed program on Windows) it captures nothing.
+class standard_error_capture {
+public:
+    standard_error_capture();
+    ~standard_error_capture();
+    standard_error_capture(const standard_error_capture&) = delete;
+    standard_error_capture& operator=(const standard_error_capture&) = delete;
+
+    std::string captured();
+
+private:
+    void restore();
+
+    std::FILE* buffer_ = nullptr;
+    int saved_ = -1;
+};
+
+}  // namespace sorvanta::platform

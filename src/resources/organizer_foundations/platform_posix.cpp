@@ -1,0 +1,205 @@
+// The Linux half of the platform layer (platform.hpp); the Windows half is
+// platform_windows.cpp beside it.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+
+#include "platform.hpp"
+#include "utf8_path.hpp"
+
+namespace sorvanta::platform {
+
+std::vector<std::string> utf8_arguments(int argc, char** argv) {
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+void prepare_console() {}
+
+bool is_terminal(std::FILE* stream) {
+    return isatty(fileno(stream)) != 0;
+}
+
+std::filesystem::path running_program() {
+    std::error_code error;
+    auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        throw std::system_error(error, "Cannot find the program's own location");
+    }
+    return executable;
+}
+
+std::optional<std::string> environment_value(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') {
+        return std::nullopt;
+    }
+    return std::string(value);
+}
+
+std::optional<std::filesystem::path> user_settings_folder() {
+    // Only an absolute path counts, as the XDG base directory rules say: a
+    // relative one would move with the working directory.
+    for (const auto& [variable, below] :
+         {std::pair{"XDG_CONFIG_HOME", ""}, std::pair{"HOME", ".config"}}) {
+        if (const auto value = environment_value(variable)) {
+            const std::filesystem::path folder = path_from_utf8(*value);
+            if (folder.is_absolute()) {
+                return folder / below;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::string_view settings_folder_name() {
+    return "sorvanta";
+}
+
+std::string shown_path(const std::filesystem::path& path) {
+    return utf8_from_path(path);
+}
+
+std::filesystem::path path_for_opening(const std::filesystem::path& path) {
+    return path;
+}
+
+std::string_view line_end() {
+    return "\n";
+}
+
+std::tm local_time(std::time_t seconds) {
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return local;
+}
+
+std::FILE* open_file(const std::filesystem::path& path, const char* mode) {
+    return std::fopen(path.c_str(), mode);
+}
+
+std::optional<std::string> folder_refusal(const std::filesystem::path& folder) {
+    // A read-only mount or an immutable folder refuses even root.
+    if (access(folder.c_str(), W_OK | X_OK) == 0) {
+        return std::nullopt;
+    }
+    return std::generic_category().message(errno);
+}
+
+std::size_t longest_file_name(const std::filesystem::path& folder) {
+    const long limit = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+}
+
+std::string_view file_name_length_unit() {
+    return "bytes";
+}
+
+std::FILE* create_held_file(const std::filesystem::path& path) {
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    flock(descriptor, LOCK_EX | LOCK_NB);
+    std::FILE* file = fdopen(descriptor, "wb");
+    if (file == nullptr) {
+        const int error_number = errno;
+        close(descriptor);
+        unlink(path.c_str());
+        errno = error_number;
+    }
+    return file;
+}
+
+void remove_if_unheld(const std::filesystem::path& path) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0) {
+        return;
+    }
+    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+        unlink(path.c_str());
+    }
+    close(descriptor);
+}
+
+int store_durably(std::FILE* file) {
+    if (std::fflush(file) != 0) {
+        return errno;
+    }
+    return fsync(fileno(file)) == 0 ? 0 : errno;
+}
+
+bool renames_open_files() {
+    return true;
+}
+
+write_probe probe_writing(const std::filesystem::path& path) {
+    // Opened for appending, so that nothing of the file changes; a FIFO is
+    // never opened here (the caller has made sure of a regular file).
+    std::FILE* probe = std::fopen(path.c_str(), "ab");
+    if (probe != nullptr) {
+        std::fclose(probe);
+        return {};
+    }
+    const int error_number = errno;
+    switch (error_number) {
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return {write_access::read_only, error_number};
+        case EBUSY:
+        case ETXTBSY:
+            return {write_access::held_by_another_program, error_number};
+        default:
+            return {write_access::refused, error_number};
+    }
+}
+
+standard_error_capture::standard_error_capture() {
+    buffer_ = std::tmpfile();
+    if (buffer_ == nullptr) {
+        return;
+    }
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    if (saved_ < 0 || dup2(fileno(buffer_), STDERR_FILENO) < 0) {
+        restore();
+    }
+}
+
+standard_error_capture::~standard_error_capture() {
+    captured();
+}
+
+std::string standard_error_capture::captured() {
+    std::string written;
+    if (saved_ < 0) {
+        restore();
+        return written;
+    }
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    std::rewind(buffer_);
+    char chunk[4096];
+    for (std::size_t count; (count = std::fread(chunk, 1, sizeof chunk, buffer_)) > 0;) {
+        written.append(chunk, count);
+    }
+    restore();
+    return written;
+}
+
+void standard_error_capture::restore() {
+    if (saved_ >= 0) {
+        close(saved_);
+        saved_ = -1;
+    }
+    if (buffer_ != nullptr) {
+        std::fclose(buffer_);
+        buffer_ = nullptr;
+    }
+}
+
+}  // namespace sorvanta::platform
