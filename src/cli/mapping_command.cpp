@@ -7,6 +7,7 @@
 #include "cli_choices.hpp"
 #include "mapping_copy.hpp"
 #include "organizer_foundations/mapping_location.hpp"
+#include "organizer_foundations/platform.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 
 namespace sorvanta::cli {
@@ -17,7 +18,8 @@ namespace {
 std::string shipped_reason(const std::string& file_name) {
     const auto practice_directory = practice_mapping_directory();
     if (!practice_directory) {
-        return "there is no practice's folder: neither XDG_CONFIG_HOME nor HOME is set";
+        return "there is no practice's folder: " +
+               std::string(platform::missing_settings_folder_reason());
     }
     return "the practice's folder " + shown_path(*practice_directory) + " has no " + file_name;
 }

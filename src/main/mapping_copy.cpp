@@ -9,6 +9,7 @@
 #include "document_list/replaced_file.hpp"
 #include "organizer_foundations/input_error.hpp"
 #include "organizer_foundations/mapping_location.hpp"
+#include "organizer_foundations/platform.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 #include "organizer_foundations/utf8_path.hpp"
 
@@ -29,8 +30,8 @@ std::filesystem::path copy_shipped_mapping_file(std::string_view file_name) {
     const auto practice_directory = practice_mapping_directory();
     if (!practice_directory) {
         throw input_error(std::string(file_name),
-                          "there is no folder for the practice's mapping files: neither "
-                          "XDG_CONFIG_HOME nor HOME is set");
+                          "there is no folder for the practice's mapping files: " +
+                              std::string(platform::missing_settings_folder_reason()));
     }
     const std::filesystem::path copy = *practice_directory / path_from_utf8(file_name);
     const mapping_file_location in_use = mapping_file_in_use(file_name);
@@ -46,9 +47,11 @@ std::filesystem::path copy_shipped_mapping_file(std::string_view file_name) {
         throw output_error(shown_path(*practice_directory),
                            "the folder cannot be created: " + error.message());
     }
+    // A copy made meanwhile (by another run of --copy, or by hand) is never
+    // replaced.
     replaced_file written(copy);
     written.write(content);
-    written.commit();
+    written.commit_as_new();
     return copy;
 }
 

@@ -325,7 +325,7 @@ protected:
             {"fit", "--quiet", "--software", GetParam().software, "--folder", folder.location(),
              "--mappings", practice_folder().string(), "--report", report},
             elsewhere.path(), standard_error_kind::file,
-            {{"XDG_CONFIG_HOME", configuration.path().string()}});
+            {{user_settings_variable(), configuration.path().string()}});
     }
 
     std::filesystem::path practice_folder() const { return elsewhere.path() / "practice"; }
@@ -447,7 +447,7 @@ protected:
         arguments.insert(arguments.begin(), "fit");
         return run_program(program_directory() / "sorvanta-cli", arguments, elsewhere.path(),
                            standard_error_kind::file,
-                           {{"XDG_CONFIG_HOME", configuration.path().string()}});
+                           {{user_settings_variable(), configuration.path().string()}});
     }
 
     temporary_directory configuration;

@@ -13,6 +13,7 @@
 
 #include "cch_samples.hpp"
 #include "organizer_foundations/mapping_file.hpp"
+#include "organizer_foundations/platform.hpp"
 #include "organizer_foundations/program_location.hpp"
 #include "support/csv_file.hpp"
 #include "support/subprocess.hpp"
@@ -62,7 +63,7 @@ protected:
                            standard_error_kind::file, environment);
     }
     program_result cli(const std::vector<std::string>& arguments) const {
-        return cli(arguments, {{"XDG_CONFIG_HOME", configuration.path().string()}});
+        return cli(arguments, {{user_settings_variable(), configuration.path().string()}});
     }
 
     // A CSV run over the samples, with a JSON report and the log on
@@ -83,7 +84,7 @@ protected:
     }
 
     std::filesystem::path practice_folder() const {
-        return configuration.path() / "sorvanta" / "mappings";
+        return configuration.path() / platform::settings_folder_name() / "mappings";
     }
 
     temporary_directory configuration;
@@ -146,6 +147,9 @@ TEST_F(practice_mappings, the_practice_file_is_read_instead_of_the_shipped_one) 
 }
 
 TEST_F(practice_mappings, the_configuration_folder_follows_the_xdg_rules) {
+    if (std::string(user_settings_variable()) != "XDG_CONFIG_HOME") {
+        GTEST_SKIP() << "the XDG rules are Linux's";
+    }
     temporary_directory home;
     const std::filesystem::path home_folder = home.path() / ".config" / "sorvanta" / "mappings";
     const struct {
@@ -173,14 +177,18 @@ TEST_F(practice_mappings, the_configuration_folder_follows_the_xdg_rules) {
         EXPECT_TRUE(std::filesystem::exists(row.expected_folder / "drake.json"));
         std::filesystem::remove(row.expected_folder / "drake.json");
     }
-    const program_result homeless =
-        cli({"mapping", "--software", "drake"}, {{"XDG_CONFIG_HOME", std::nullopt}, {"HOME", ""}});
+}
+
+TEST_F(practice_mappings, without_a_settings_folder_the_shipped_file_is_read) {
+    const program_result homeless = cli({"mapping", "--software", "drake"},
+                                        {{user_settings_variable(), std::nullopt}, {"HOME", ""}});
     EXPECT_EQ(homeless.exit_status, 0);
     EXPECT_EQ(lines_of(homeless.standard_output),
-              (std::vector<std::string>{shipped_file("drake.json").string(),
-                                        "the shipped one: there is no practice's folder: neither "
-                                        "XDG_CONFIG_HOME nor HOME is set (--copy puts a copy "
-                                        "there to edit)"}));
+              (std::vector<std::string>{
+                  shipped_file("drake.json").string(),
+                  "the shipped one: there is no practice's folder: " +
+                      std::string(platform::missing_settings_folder_reason()) +
+                      " (--copy puts a copy there to edit)"}));
 }
 
 TEST_F(practice_mappings, copy_makes_the_practice_file_and_never_overwrites_one) {

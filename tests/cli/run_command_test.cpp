@@ -84,6 +84,9 @@ TEST_F(cli_run, the_outcome_goes_to_standard_output_and_progress_to_standard_err
 }
 
 TEST_F(cli_run, on_a_terminal_progress_is_one_line_rewritten_in_place) {
+    if (!terminal_available()) {
+        GTEST_SKIP() << "no terminal for a test on this system";
+    }
     const program_result result = run({}, standard_error_kind::terminal);
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.standard_output, exported_message());

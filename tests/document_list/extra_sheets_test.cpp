@@ -4,6 +4,7 @@
 #include "document_list/document_list.hpp"
 #include "document_list/workbook_reader.hpp"
 #include "organizer_foundations/input_error.hpp"
+#include "organizer_foundations/utf8_path.hpp"
 #include "support/temporary_directory.hpp"
 #include "support/xlsx_inspection.hpp"
 
@@ -16,7 +17,7 @@ using testing::inspected_sheet;
 // Only, Chart (a chart sheet) and Values, written by libxlsxwriter in its
 // normal mode, which keeps texts as shared strings.
 void write_extra_sheets_workbook(const std::filesystem::path& file) {
-    lxw_workbook* workbook = workbook_new(file.c_str());
+    lxw_workbook* workbook = workbook_new(utf8_from_path(file).c_str());
     lxw_format* day_first = workbook_add_format(workbook);
     format_set_num_format(day_first, "dd/mm/yyyy");
     lxw_format* built_in_date = workbook_add_format(workbook);
@@ -187,7 +188,7 @@ TEST_F(extra_sheets, inline_strings_of_a_constant_memory_workbook_are_read) {
     const auto input = folder_.path() / "inline.xlsx";
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
-    lxw_workbook* workbook = workbook_new_opt(input.c_str(), &options);
+    lxw_workbook* workbook = workbook_new_opt(utf8_from_path(input).c_str(), &options);
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Inline");
     worksheet_write_string(sheet, 0, 0, "Client", nullptr);
     worksheet_write_string(sheet, 1, 0, "Zo\xC3\xAB", nullptr);
@@ -208,7 +209,7 @@ TEST_F(extra_sheets, inline_strings_of_a_constant_memory_workbook_are_read) {
 
 TEST_F(extra_sheets, a_sheet_named_like_the_list_in_other_letter_case_is_renamed_too) {
     const auto input = folder_.path() / "upper.xlsx";
-    lxw_workbook* workbook = workbook_new(input.c_str());
+    lxw_workbook* workbook = workbook_new(utf8_from_path(input).c_str());
     worksheet_write_string(workbook_add_worksheet(workbook, "DOCUMENT LIST"), 0, 0, "Own", nullptr);
     ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
     const auto sheets = write_with(input);
@@ -219,7 +220,7 @@ TEST_F(extra_sheets, a_sheet_named_like_the_list_in_other_letter_case_is_renamed
 
 TEST_F(extra_sheets, renaming_the_list_sheet_picks_a_name_no_sheet_bears) {
     const auto input = folder_.path() / "taken.xlsx";
-    lxw_workbook* workbook = workbook_new(input.c_str());
+    lxw_workbook* workbook = workbook_new(utf8_from_path(input).c_str());
     for (const char* name : {"Document List", "Document List (1)", "document list (3)"}) {
         worksheet_write_string(workbook_add_worksheet(workbook, name), 0, 0, name, nullptr);
     }

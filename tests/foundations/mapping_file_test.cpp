@@ -6,6 +6,7 @@
 #include "organizer_foundations/mapping_fields.hpp"
 #include "organizer_foundations/mapping_location.hpp"
 #include "organizer_foundations/program_location.hpp"
+#include "support/special_files.hpp"
 #include "support/temporary_directory.hpp"
 
 namespace sorvanta {
@@ -132,8 +133,11 @@ TEST_F(chosen_practice_folder, an_entry_that_is_no_readable_file_is_never_passed
     // A folder and a link to nothing under the shipped files' names: loading
     // them fails naming them instead of quietly reading the shipped ones.
     std::filesystem::create_directory(folder.path() / "cch.json");
-    std::filesystem::create_symlink(folder.path() / "gone.json", folder.path() / "lacerte.json");
-    for (const char* name : {"cch.json", "lacerte.json"}) {
+    std::vector<const char*> names = {"cch.json"};
+    if (testing::make_symbolic_link(folder.path() / "gone.json", folder.path() / "lacerte.json")) {
+        names.push_back("lacerte.json");
+    }
+    for (const char* name : names) {
         SCOPED_TRACE(name);
         EXPECT_EQ(mapping_file_in_use(name).origin, mapping_origin::practice);
         try {

@@ -17,7 +17,7 @@
 #include "support/csv_file.hpp"
 #include "support/damaged_pdf.hpp"
 #include "support/pdf_update.hpp"
-#include "support/refused_file.hpp"
+#include "support/special_files.hpp"
 #include "support/subprocess.hpp"
 #include "support/temporary_directory.hpp"
 #include "support/xlsx_inspection.hpp"
@@ -157,25 +157,29 @@ TEST_F(damaged_organizers, are_read_as_far_as_they_go_and_the_run_goes_on) {
 TEST_F(damaged_organizers, what_is_no_pdf_file_ends_the_run_with_its_cause) {
     struct entry_case {
         const char* cause;
-        void (*make)(const std::filesystem::path&);
+        // false where the system has no such entry
+        bool (*make)(const std::filesystem::path&);
     };
     const std::vector<entry_case> cases = {
-        {"not a regular file",
-         [](const std::filesystem::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+        {"not a regular file", [](const std::filesystem::path& path) { return make_fifo(path); }},
         {"is a directory",
-         [](const std::filesystem::path& path) { std::filesystem::create_directory(path); }},
+         [](const std::filesystem::path& path) {
+             return std::filesystem::create_directory(path);
+         }},
         {"empty file, not a PDF",
-         [](const std::filesystem::path& path) { std::ofstream created(path); }},
+         [](const std::filesystem::path& path) { return std::ofstream(path).good(); }},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.cause);
         temporary_directory folder;
-        row.make(folder.path() / "2024 X900 Odd.pdf");
+        if (!row.make(folder.path() / "2024 X900 Odd.pdf")) {
+            continue;
+        }
         const program_result result = run(folder, "xlsx");
         EXPECT_EQ(result.exit_status, 1);
-        EXPECT_EQ(result.standard_output, "Error: " + folder.location() +
-                                              "2024 X900 Odd.pdf: cannot be opened as a PDF: " +
-                                              row.cause + "\n\n1 organizer: 1 failed\n");
+        EXPECT_EQ(result.standard_output,
+                  "Error: " + shown_path(folder.location() + "2024 X900 Odd.pdf") +
+                      ": cannot be opened as a PDF: " + row.cause + "\n\n1 organizer: 1 failed\n");
         EXPECT_NE(result.standard_error.find("Processing 1 of 1: 2024 X900 Odd.pdf\n"),
                   std::string::npos);
         EXPECT_FALSE(std::filesystem::exists(folder.path() / "Document Request List.xlsx"));
@@ -280,11 +284,9 @@ TEST_F(damaged_organizers, a_client_file_held_open_leaves_the_others_reported_as
         std::filesystem::copy_file(originals.path() / (organizer + ".pdf"),
                                    folder.path() / (organizer + ".pdf"));
     }
-    const auto brown_file = folder.write_file("Document Request List " + brown + ".csv", "open");
-    const refused_file held(brown_file);
-    if (!held.available()) {
-        GTEST_SKIP() << "this file system cannot make a file refuse writing";
-    }
+    const std::string brown_list = "Document Request List " + brown + ".csv";
+    folder.write_file(brown_list, "open in a spreadsheet program");
+    folder.write_file("~$" + brown_list, "the program's lock");
     const auto report = folder.path() / "report.csv";
     const program_result result =
         run(folder, "csv", {"--layout", "client", "--report", report.string()});

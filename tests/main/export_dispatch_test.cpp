@@ -12,7 +12,6 @@
 #include "organizer_foundations/text_utilities.hpp"
 #include "support/captured_log.hpp"
 #include "support/csv_file.hpp"
-#include "support/refused_file.hpp"
 #include "support/temporary_directory.hpp"
 #include "support/xlsx_inspection.hpp"
 
@@ -166,45 +165,47 @@ TEST_F(export_dispatch, layouts_shape_the_written_tables) {
     }
 }
 
+// A spreadsheet program keeps a lock file beside the list it has open.
 TEST_F(export_dispatch, a_file_held_open_stops_the_export) {
     const std::string refused = std::string(file_open_message);
-    const auto held_open = [this](const std::string& name) {
-        return std::make_unique<testing::refused_file>(
-            folder.write_file(name, "held by a spreadsheet program"));
+    const auto hold_open = [this](const std::string& name) {
+        folder.write_file(name, "open in a spreadsheet program");
+        folder.write_file(".~lock." + name + "#", "the program's lock");
+    };
+    const auto release = [this](const std::string& name) {
+        std::filesystem::remove(in_folder(name));
+        std::filesystem::remove(in_folder(".~lock." + name + "#"));
     };
     {
-        auto held = held_open("Document Request List.csv");
-        if (!held->available()) {
-            GTEST_SKIP() << "this file system cannot make a file refuse writing";
-        }
+        hold_open("Document Request List.csv");
         document_list documents = two_clients();
         EXPECT_EQ(export_data(documents, options(output_format_option::one_line_per_entry)),
                   (export_outcome{refused, tone::error, {"A", "B"}, {}}));
         EXPECT_EQ(folder_entries(folder.path()),
-                  std::vector<std::string>{"Document Request List.csv"});
-        held.reset();
-        std::filesystem::remove(in_folder("Document Request List.csv"));
+                  (std::vector<std::string>{".~lock.Document Request List.csv#",
+                                            "Document Request List.csv"}));
+        release("Document Request List.csv");
     }
     {
         // A is written before B, so B's refusal leaves A's file, and only B
         // is told unwritten.
-        auto held = held_open("Document Request List B.csv");
+        hold_open("Document Request List B.csv");
         document_list documents = two_clients();
         EXPECT_EQ(export_data(documents, options(output_format_option::separate_files_per_client)),
                   (export_outcome{refused, tone::error, {"B"}, {}}));
         EXPECT_TRUE(std::filesystem::is_regular_file(in_folder("Document Request List A.csv")));
-        held.reset();
+        release("Document Request List B.csv");
         std::filesystem::remove(in_folder("Document Request List A.csv"));
-        std::filesystem::remove(in_folder("Document Request List B.csv"));
     }
     {
         // A's refusal means no file after it is written.
-        auto held = held_open("Document Request List A.csv");
+        hold_open("Document Request List A.csv");
         document_list documents = two_clients();
         EXPECT_EQ(export_data(documents, options(output_format_option::separate_files_per_client)),
                   (export_outcome{refused, tone::error, {"A", "B"}, {}}));
         EXPECT_EQ(folder_entries(folder.path()),
-                  std::vector<std::string>{"Document Request List A.csv"});
+                  (std::vector<std::string>{".~lock.Document Request List A.csv#",
+                                            "Document Request List A.csv"}));
     }
 }
 

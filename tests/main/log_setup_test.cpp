@@ -86,8 +86,9 @@ TEST_F(log_setup, support_log_starts_with_version_year_and_timestamp) {
                                                      {logging::level::info, false}};
     for (const auto& [root_level, has_year_line] : cases) {
         SCOPED_TRACE(std::string(logging::level_name(root_level)));
-        std::filesystem::remove(folder_.path() / "organizer.log");
+        // Closed before it is removed, which Windows refuses while it is open.
         logging::remove_all_handlers();
+        std::filesystem::remove(folder_.path() / "organizer.log");
         logging::set_root_level(root_level);
 
         handler_configure_logger(true, 1714572207);

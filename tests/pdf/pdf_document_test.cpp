@@ -1,12 +1,12 @@
 #include "organizer_foundations/pdf_document.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <thread>
 
 #include "support/captured_log.hpp"
 #include "support/damaged_pdf.hpp"
+#include "support/special_files.hpp"
 #include "written_fixture.hpp"
 
 namespace sorvanta::testing {
@@ -357,22 +357,22 @@ TEST(pdf_document, opens_only_regular_files) {
     const auto pdf = folder.path() / "real.pdf";
     std::filesystem::copy_file(written.path(), pdf);
     std::filesystem::create_directory(folder.path() / "folder.pdf");
-    ASSERT_EQ(mkfifo(shown_path(folder.path() / "fifo.pdf").c_str(), 0600), 0);
     folder.write_file("empty.pdf", "");
-    std::filesystem::create_symlink(pdf, folder.path() / "link.pdf");
-    std::filesystem::create_symlink(folder.path() / "folder.pdf",
-                                    folder.path() / "folder-link.pdf");
     struct open_case {
         const char* name;
         const char* cause;  // nullptr: opens
+        bool made = true;
     };
-    const std::vector<open_case> cases = {
+    std::vector<open_case> cases = {
         {"folder.pdf", "is a directory"},
-        {"folder-link.pdf", "is a directory"},
-        {"fifo.pdf", "not a regular file"},
         {"empty.pdf", "empty file, not a PDF"},
-        {"link.pdf", nullptr},
+        {"fifo.pdf", "not a regular file", testing::make_fifo(folder.path() / "fifo.pdf")},
+        {"link.pdf", nullptr, testing::make_symbolic_link(pdf, folder.path() / "link.pdf")},
+        {"folder-link.pdf", "is a directory",
+         testing::make_symbolic_link(folder.path() / "folder.pdf",
+                                     folder.path() / "folder-link.pdf")},
     };
+    std::erase_if(cases, [](const open_case& row) { return !row.made; });
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         const std::string path = folder.location() + row.name;
@@ -385,7 +385,7 @@ TEST(pdf_document, opens_only_regular_files) {
             ADD_FAILURE() << "opened";
         } catch (const pdf_error& error) {
             EXPECT_EQ(std::string(error.what()),
-                      path + ": cannot be opened as a PDF: " + row.cause);
+                      shown_path(path) + ": cannot be opened as a PDF: " + row.cause);
         }
     }
 }

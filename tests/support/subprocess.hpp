@@ -1,27 +1,16 @@
 // Runs a program with arguments (no shell), in a given working directory and
 // optionally a changed environment, and collects its exit status, standard
-// output and standard error (written to a file, or to a terminal, as a user
-// at a terminal sees it).
+// output and standard error (written to a file, or on Linux to a terminal,
+// as a user at a terminal sees it). The halves are in test_platform_posix.cpp
+// and test_platform_windows.cpp.
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
-
-#include "support/temporary_directory.hpp"
-
-extern char** environ;
 
 namespace sorvanta::testing {
 
@@ -31,159 +20,37 @@ struct program_result {
     std::string standard_error;
 };
 
-// A pseudo terminal for a child's standard error: what the child writes to
-// it is read on a thread of its own (so the child never blocks on a full
-// terminal) until the child has closed it.
-class terminal_capture {
-public:
-    terminal_capture() {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
-            throw std::runtime_error("No pseudo terminal for the test");
-        }
-        slave_name_ = ptsname(master_);
-        // Held open here too, so the terminal outlives a child that exits
-        // before the reader has started.
-        slave_ = open(slave_name_.c_str(), O_RDWR | O_NOCTTY);
-        reader_ = std::thread([this] {
-            char buffer[4096];
-            for (;;) {
-                const ssize_t count = read(master_, buffer, sizeof buffer);
-                if (count <= 0) {
-                    return;  // EIO once every slave side is closed
-                }
-                text_.append(buffer, static_cast<std::size_t>(count));
-            }
-        });
-    }
-    ~terminal_capture() {
-        close_slave();
-        if (reader_.joinable()) {
-            reader_.join();
-        }
-        close(master_);
-    }
-    terminal_capture(const terminal_capture&) = delete;
-    terminal_capture& operator=(const terminal_capture&) = delete;
-
-    const std::string& slave_name() const { return slave_name_; }
-    // Everything written, once the child has ended.
-    std::string text() {
-        close_slave();
-        reader_.join();
-        return text_;
-    }
-
-private:
-    void close_slave() {
-        if (slave_ >= 0) {
-            close(slave_);
-            slave_ = -1;
-        }
-    }
-
-    int master_ = -1;
-    int slave_ = -1;
-    std::string slave_name_;
-    std::thread reader_;
-    std::string text_;
-};
-
+// A terminal for a child exists on Linux only (a pseudo terminal).
 enum class standard_error_kind { file, terminal };
+bool terminal_available();
 
 // Variables the child's environment has instead of the test's own; one
 // without a value is left out.
 using environment_changes = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
-// The test's environment with the changes, as "NAME=value" texts.
-inline std::vector<std::string> changed_environment(const environment_changes& changes) {
-    std::vector<std::string> variables;
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        const std::string text = *variable;
-        const bool changed = std::any_of(changes.begin(), changes.end(), [&](const auto& change) {
-            return text.starts_with(change.first + "=");
-        });
-        if (!changed) {
-            variables.push_back(text);
-        }
-    }
-    for (const auto& [name, value] : changes) {
-        if (value) {
-            variables.push_back(name + "=" + *value);
-        }
-    }
-    return variables;
-}
+// The environment variable that names the user's settings folder, where
+// the practice's mapping files are looked for: APPDATA on Windows,
+// XDG_CONFIG_HOME on Linux.
+const char* user_settings_variable();
 
-inline program_result run_program(const std::filesystem::path& program,
-                                  const std::vector<std::string>& arguments,
-                                  const std::filesystem::path& working_directory,
-                                  standard_error_kind error_kind = standard_error_kind::file,
-                                  const environment_changes& environment = {}) {
-    temporary_directory outputs;
-    const std::string output_file = (outputs.path() / "stdout").string();
-    const std::string error_file = (outputs.path() / "stderr").string();
-    std::optional<terminal_capture> terminal;
-    if (error_kind == standard_error_kind::terminal) {
-        terminal.emplace();
-    }
+// program may be named without the platform's program suffix (".exe").
+program_result run_program(const std::filesystem::path& program,
+                           const std::vector<std::string>& arguments,
+                           const std::filesystem::path& working_directory,
+                           standard_error_kind error_kind = standard_error_kind::file,
+                           const environment_changes& environment = {});
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_file.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (terminal) {
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, terminal->slave_name().c_str(),
-                                         O_RDWR | O_NOCTTY, 0);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, error_file.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    }
-
-    std::vector<std::string> words = {program.string()};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<std::string> variables = changed_environment(environment);
-    std::vector<char*> envp;
-    for (auto& variable : variables) {
-        envp.push_back(variable.data());
-    }
-    envp.push_back(nullptr);
-
-    // posix_spawn has no portable way to set the child's directory; the
-    // parent's is switched around the spawn and put back at once.
-    const auto previous_directory = std::filesystem::current_path();
-    std::filesystem::current_path(working_directory);
-    pid_t child = 0;
-    const int spawn_error =
-        posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    std::filesystem::current_path(previous_directory);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawn_error != 0) {
-        throw std::runtime_error("Cannot start " + program.string());
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child) {
-        throw std::runtime_error("Lost track of " + program.string());
-    }
-    program_result result;
-    result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.standard_output = read_file(outputs.path() / "stdout");
-    result.standard_error = terminal ? terminal->text() : read_file(outputs.path() / "stderr");
-    return result;
-}
-
-// The lines of a program's output, without their line feeds.
+// The lines of a program's output, without their line ends.
 inline std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
+        std::string line = text.substr(start, end - start);
+        if (line.ends_with('\r')) {
+            line.pop_back();
+        }
+        lines.push_back(std::move(line));
         start = end == std::string::npos ? text.size() : end + 1;
     }
     return lines;

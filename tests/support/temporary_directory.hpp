@@ -7,6 +7,9 @@
 #include <random>
 #include <string>
 
+#include "organizer_foundations/text_utilities.hpp"
+#include "organizer_foundations/utf8_path.hpp"
+
 namespace sorvanta::testing {
 
 class temporary_directory {
@@ -26,11 +29,19 @@ public:
     temporary_directory& operator=(const temporary_directory&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    // The folder as the run takes it: its path followed by "/".
-    std::string location() const { return path_.generic_string() + "/"; }
+    // The folder as the run takes it: its path in UTF-8 followed by "/".
+    std::string location() const {
+        const std::u8string text = path_.generic_u8string();
+        return std::string(text.begin(), text.end()) + "/";
+    }
 
+    // A file in the folder (UTF-8 name) as messages show it (see shown_path):
+    // on Windows with backslashes, where location() has slashes.
+    std::string shown(const std::string& name) const { return shown_path(location() + name); }
+
+    // name is UTF-8.
     std::filesystem::path write_file(const std::string& name, const std::string& content) const {
-        const auto file = path_ / name;
+        const auto file = path_ / path_from_utf8(name);
         std::ofstream out(file, std::ios::binary);
         out << content;
         return file;

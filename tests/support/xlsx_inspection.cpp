@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "organizer_foundations/text_utilities.hpp"
+#include "organizer_foundations/utf8_path.hpp"
 
 namespace sorvanta::testing {
 namespace {
@@ -151,9 +152,10 @@ std::vector<shared_string> read_shared_strings(zip_t* archive) {
 
 std::vector<inspected_sheet> inspect_xlsx(const std::filesystem::path& file) {
     int error = 0;
-    std::unique_ptr<zip_t, archive_closer> archive(zip_open(file.c_str(), ZIP_RDONLY, &error));
+    std::unique_ptr<zip_t, archive_closer> archive(
+        zip_open(utf8_from_path(file).c_str(), ZIP_RDONLY, &error));
     if (!archive) {
-        throw std::runtime_error("not a zip archive: " + file.string());
+        throw std::runtime_error("not a zip archive: " + utf8_from_path(file));
     }
     const auto workbook = parse(read_part(archive.get(), "xl/workbook.xml"));
     const auto links = parse(read_part(archive.get(), "xl/_rels/workbook.xml.rels"));
@@ -227,9 +229,10 @@ const inspected_sheet& sheet_named(const std::vector<inspected_sheet>& sheets,
 
 std::vector<std::pair<std::string, std::string>> read_zip(const std::filesystem::path& file) {
     int error = 0;
-    std::unique_ptr<zip_t, archive_closer> archive(zip_open(file.c_str(), ZIP_RDONLY, &error));
+    std::unique_ptr<zip_t, archive_closer> archive(
+        zip_open(utf8_from_path(file).c_str(), ZIP_RDONLY, &error));
     if (!archive) {
-        throw std::runtime_error("not a zip archive: " + file.string());
+        throw std::runtime_error("not a zip archive: " + utf8_from_path(file));
     }
     std::vector<std::pair<std::string, std::string>> parts;
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
@@ -254,7 +257,7 @@ std::string part_that_will_not_open(const std::filesystem::path& file) {
 void write_zip(const std::filesystem::path& file,
                const std::vector<std::pair<std::string, std::string>>& parts) {
     int error = 0;
-    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive = zip_open(utf8_from_path(file).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (archive == nullptr) {
         throw std::runtime_error("cannot create " + file.string());
     }

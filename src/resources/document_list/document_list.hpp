@@ -15,7 +15,8 @@
 namespace sorvanta {
 
 // The one output failure the rest of the system expects: the target file is
-// held open by another program (or cannot be opened for appending).
+// held open by another program (a spreadsheet program's lock file stands
+// beside it, or Windows refuses writing for the program that holds it).
 inline constexpr std::string_view file_open_message =
     "Error: File is open. Please close the file and try again.";
 
@@ -86,8 +87,8 @@ public:
     // whose sheets follow "Document List"; bold_labels writes the text before
     // the first colon of each cell in bold.
     //
-    // Returns file_open_message, writing nothing, when an existing target
-    // cannot be opened for appending; nullopt after a complete write. An
+    // Returns file_open_message, writing nothing, when an existing target is
+    // held open by another program; nullopt after a complete write. An
     // extra sheet without cells is skipped with a warning on standard output.
     //
     // Throws input_error when the extra-sheets workbook cannot be read, and

@@ -15,17 +15,35 @@
 namespace sorvanta {
 namespace {
 
-// The open test. An existing target that another program holds open (Excel
-// holds its files so) gives the file-open text. Anything else that keeps
-// the target from being written is an output_error with the cause: a
-// read-only file, a directory or a device in its place (which is never
-// opened: a FIFO would block), a full disk. A missing target passes.
+// Whether a spreadsheet program has the file open: while it does, it keeps
+// a lock file beside it, LibreOffice ".~lock.{name}#", Microsoft Office
+// "~${name}". (On Linux nothing else tells; on Windows the program also
+// holds the file itself.)
+bool spreadsheet_lock_file_stands(const std::filesystem::path& target) {
+    const std::string name = utf8_from_path(target.filename());
+    for (const std::string& lock_name : {".~lock." + name + "#", "~$" + name}) {
+        std::error_code error;
+        if (std::filesystem::exists(target.parent_path() / path_from_utf8(lock_name), error)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The open test. An existing target that a spreadsheet program has open
+// gives the file-open text. Anything else that keeps the target from being
+// written is an output_error with the cause: a read-only file, a directory
+// or a device in its place (which is never opened: a FIFO would block), a
+// full disk. A missing target passes.
 std::optional<std::string> open_test(const std::filesystem::path& target,
                                      const std::string& target_name) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(target, error);
     if (error || !std::filesystem::exists(status)) {
         return std::nullopt;
+    }
+    if (spreadsheet_lock_file_stands(target)) {
+        return std::string(file_open_message);
     }
     if (std::filesystem::is_directory(status)) {
         throw output_error(target_name, "cannot be written: it is a directory");
@@ -41,7 +59,8 @@ std::optional<std::string> open_test(const std::filesystem::path& target,
         case platform::write_access::held_by_another_program:
             return std::string(file_open_message);
         case platform::write_access::read_only:
-            throw output_error(target_name, "is read-only: " + cause);
+            throw output_error(target_name, "the file is read-only (" + cause +
+                                                "): make it writable, or move it away, and run again");
         case platform::write_access::refused:
             break;
     }
@@ -63,15 +82,19 @@ std::optional<std::string> document_list::organizer_data_to_excel(
     const table& rows = has_override ? override_table : documents_;
     if (csv) {
         write_csv_file(target, rows, index);
-        return std::nullopt;
+    } else {
+        // Read before anything is written: an unreadable workbook leaves no
+        // trace.
+        const auto sheets =
+            extra_sheets.empty() ? std::vector<workbook_sheet>() : read_workbook(extra_sheets);
+        replaced_file output(target);
+        write_document_list_workbook(output.temporary_path(), target_name, rows, index, sheets,
+                                     bold_labels);
+        output.commit();
     }
-    // Read before anything is written: an unreadable workbook leaves no trace.
-    const auto sheets =
-        extra_sheets.empty() ? std::vector<workbook_sheet>() : read_workbook(extra_sheets);
-    replaced_file output(target);
-    write_document_list_workbook(output.temporary_path(), target_name, rows, index, sheets,
-                                 bold_labels);
-    output.commit();
+    // Where a list is written, the private folders of killed runs' writers go.
+    remove_abandoned_writes(target.parent_path().empty() ? std::filesystem::path(".")
+                                                         : target.parent_path());
     return std::nullopt;
 }
 

@@ -1,6 +1,5 @@
 #include "replaced_file.hpp"
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <random>
@@ -13,76 +12,72 @@
 namespace sorvanta {
 namespace {
 
-// ".{16 hex digits}.tmp"
-constexpr std::size_t temporary_suffix_length = 21;
+// ".sorvanta-" 16 hex digits ".tmp"
+constexpr std::string_view private_folder_prefix = ".sorvanta-";
+constexpr std::string_view private_folder_suffix = ".tmp";
+constexpr std::size_t private_folder_digits = 16;
+
+constexpr std::string_view marker_name = "sorvanta-writing";
+// The marker's whole content: what makes a folder of that name ours.
+constexpr std::string_view marker_content =
+    "Sorvanta writes a file through this folder. The program removes the folder when it is "
+    "done, or, if it was stopped, at its next run that writes into the folder above.\n";
+
+// A private folder younger than this may be one whose writer has not yet
+// held its marker.
+constexpr auto youngest_abandoned_age = std::chrono::minutes(1);
 
 std::string system_reason(int error_number) {
     return std::generic_category().message(error_number);
 }
 
-// The longest file name the target's folder takes, in the units of the
-// platform's own names.
-std::size_t longest_file_name(const std::filesystem::path& target) {
-    return platform::longest_file_name(target.parent_path());
-}
-
-// The target's name, cut at a character boundary so that the temporary
-// suffix still fits; the same for every writer of the target.
-std::string temporary_stem(const std::filesystem::path& target) {
-    std::string stem = utf8_from_path(target.filename());
-    const std::size_t longest = longest_file_name(target);
-    const std::size_t room =
-        longest > temporary_suffix_length ? longest - temporary_suffix_length : 1;
-    if (stem.size() > room) {
-        std::size_t cut = room;
-        while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) {
-            --cut;
-        }
-        stem.resize(cut);
-    }
-    return stem;
-}
-
-// The extensions of the files written through replaced_file: the lists and
-// the run reports.
-constexpr std::string_view written_extensions[] = {".xlsx", ".csv", ".json"};
-
-// Whether the name is one of a temporary file of ours: "{target name}.{16
-// hex digits}.tmp", the target being a list or a report. A target name cut
-// short (see temporary_stem) has lost its extension; such a name fills the
-// folder's longest name but for a cut character.
-bool is_temporary_name(std::string_view name, std::size_t longest_name) {
-    if (name.size() <= temporary_suffix_length || !name.ends_with(".tmp")) {
+bool is_private_folder_name(std::string_view name) {
+    if (name.size() !=
+            private_folder_prefix.size() + private_folder_digits + private_folder_suffix.size() ||
+        !name.starts_with(private_folder_prefix) || !name.ends_with(private_folder_suffix)) {
         return false;
     }
-    const std::size_t stem_end = name.size() - temporary_suffix_length;
-    const std::string_view digits = name.substr(stem_end + 1, 16);
-    if (name[stem_end] != '.' ||
-        digits.find_first_not_of("0123456789abcdef") != std::string_view::npos) {
-        return false;
-    }
-    const std::string_view stem = name.substr(0, stem_end);
-    constexpr std::size_t longest_cut_character = 3;
-    return std::any_of(std::begin(written_extensions), std::end(written_extensions),
-                       [stem](std::string_view extension) { return stem.ends_with(extension); }) ||
-           name.size() + longest_cut_character >= longest_name;
+    const std::string_view digits = name.substr(private_folder_prefix.size(), private_folder_digits);
+    return digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
-// A temporary file younger than this may be one that another writer has
-// just created and not yet locked.
-constexpr auto youngest_abandoned_age = std::chrono::minutes(1);
+std::string random_private_folder_name() {
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    char digits[private_folder_digits + 1];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(random()));
+    return std::string(private_folder_prefix) + digits + std::string(private_folder_suffix);
+}
 
-// Removes a temporary file that no writer holds. A writer holds its file
-// locked until it is renamed or removed, so a file whose lock can be taken
-// was left by a writer that is gone (a run that was killed); one only just
-// created is left alone, as its writer may not have locked it yet.
-void remove_if_abandoned(const std::filesystem::path& path) {
+std::filesystem::path folder_of(const std::filesystem::path& target) {
+    return target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+}
+
+// Whether the marker in folder has exactly our content.
+bool has_our_marker(const std::filesystem::path& folder) {
+    std::FILE* marker = platform::open_file(folder / path_from_utf8(marker_name), "rb");
+    if (marker == nullptr) {
+        return false;
+    }
+    std::string content(marker_content.size() + 1, '\0');
+    const std::size_t read = std::fread(content.data(), 1, content.size(), marker);
+    std::fclose(marker);
+    content.resize(read);
+    return content == marker_content;
+}
+
+// Whether entry is a private folder of a writer that is gone.
+bool is_abandoned_private_folder(const std::filesystem::directory_entry& entry) {
     std::error_code error;
-    const auto changed = std::filesystem::last_write_time(path, error);
-    if (error || std::filesystem::file_time_type::clock::now() - changed < youngest_abandoned_age) {
-        return;
+    if (!is_private_folder_name(utf8_from_path(entry.path().filename())) ||
+        entry.symlink_status(error).type() != std::filesystem::file_type::directory ||
+        !has_our_marker(entry.path())) {
+        return false;
     }
-    platform::remove_if_unheld(path);
+    const auto marker = entry.path() / path_from_utf8(marker_name);
+    const auto changed = std::filesystem::last_write_time(marker, error);
+    return !error &&
+           std::filesystem::file_time_type::clock::now() - changed >= youngest_abandoned_age;
 }
 
 }  // namespace
@@ -94,10 +89,11 @@ std::optional<std::string> file_name_problem(const std::filesystem::path& target
             return std::string("a file name cannot hold a line feed or another control character");
         }
     }
-    const std::size_t longest = longest_file_name(target);
+    const std::size_t longest = platform::longest_file_name(folder_of(target));
     if (name.size() > longest) {
         return "the file name is too long: " + std::to_string(name.size()) + " " +
-               std::string(platform::file_name_length_unit()) + ", where the file system allows " + std::to_string(longest);
+               std::string(platform::file_name_length_unit()) +
+               ", where the file system allows " + std::to_string(longest);
     }
     return std::nullopt;
 }
@@ -106,35 +102,46 @@ replaced_file::replaced_file(std::filesystem::path target) : target_(std::move(t
     if (const auto problem = file_name_problem(target_)) {
         throw output_error(utf8_from_path(target_), *problem);
     }
-    const std::string stem = temporary_stem(target_);
-    std::random_device seed;
-    std::mt19937_64 random(seed());
+    const auto refuse = [this](int error_number) {
+        throw output_error(utf8_from_path(target_),
+                           "cannot create a file in its folder: " + system_reason(error_number));
+    };
+    std::error_code error;
     constexpr int attempts = 100;
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        char suffix[temporary_suffix_length + 1];
-        std::snprintf(suffix, sizeof suffix, ".%016llx.tmp",
-                      static_cast<unsigned long long>(random()));
-        std::filesystem::path candidate = target_.parent_path() / path_from_utf8(stem + suffix);
-        temporary_file_ = platform::create_held_file(candidate);
-        if (temporary_file_ != nullptr) {
-            temporary_path_ = std::move(candidate);
-            return;
-        }
-        if (errno != EEXIST) {
-            throw output_error(utf8_from_path(target_),
-                               "cannot create a file in its folder: " + system_reason(errno));
+    for (int attempt = 0; attempt < attempts && private_folder_.empty(); ++attempt) {
+        const auto candidate = folder_of(target_) / path_from_utf8(random_private_folder_name());
+        if (std::filesystem::create_directory(candidate, error)) {
+            private_folder_ = candidate;
+        } else if (error && error != std::errc::file_exists) {
+            refuse(error.value());
         }
     }
-    throw output_error(utf8_from_path(target_), "cannot find a free temporary file name beside it");
+    if (private_folder_.empty()) {
+        throw output_error(utf8_from_path(target_), "cannot find a free folder name beside it");
+    }
+    errno = 0;
+    marker_ = platform::create_held_file(private_folder_ / path_from_utf8(marker_name));
+    if (marker_ == nullptr ||
+        std::fwrite(marker_content.data(), 1, marker_content.size(), marker_) !=
+            marker_content.size() ||
+        std::fflush(marker_) != 0) {
+        refuse(errno != 0 ? errno : EIO);
+    }
+    temporary_path_ = private_folder_ / target_.filename();
+    temporary_file_ = platform::create_held_file(temporary_path_);
+    if (temporary_file_ == nullptr) {
+        refuse(errno);
+    }
 }
 
 replaced_file::~replaced_file() {
-    if (temporary_file_ != nullptr) {
-        std::fclose(temporary_file_);
+    close_file();
+    if (marker_ != nullptr) {
+        std::fclose(marker_);
     }
-    if (!committed_) {
+    if (!private_folder_.empty()) {
         std::error_code ignored;
-        std::filesystem::remove(temporary_path_, ignored);
+        std::filesystem::remove_all(private_folder_, ignored);
     }
 }
 
@@ -147,40 +154,49 @@ void replaced_file::write(std::string_view content) {
     }
 }
 
-void replaced_file::commit() {
+void replaced_file::store() {
     // A full disk or a failing device shows here at the latest.
     if (const int error_number = platform::store_durably(temporary_file_)) {
         throw output_error(utf8_from_path(target_),
                            "cannot be written: " + system_reason(error_number));
     }
-    if (!platform::renames_open_files()) {
-        std::fclose(temporary_file_);
-        temporary_file_ = nullptr;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary_path_, target_, error);
-    if (error) {
-        throw output_error(utf8_from_path(target_), "cannot be replaced: " + error.message());
-    }
-    committed_ = true;
-    if (temporary_file_ != nullptr) {
-        // Unlocked only now that the file carries the target's name.
-        std::fclose(temporary_file_);
-        temporary_file_ = nullptr;
-    }
-    remove_leftovers();
+    close_file();
 }
 
-void replaced_file::remove_leftovers() const {
-    const std::size_t longest = longest_file_name(target_);
-    const std::filesystem::path folder =
-        target_.parent_path().empty() ? std::filesystem::path(".") : target_.parent_path();
+void replaced_file::close_file() {
+    if (temporary_file_ != nullptr) {
+        std::fclose(temporary_file_);
+        temporary_file_ = nullptr;
+    }
+}
+
+void replaced_file::commit() {
+    store();
+    if (const std::error_code error = platform::replace_file(temporary_path_, target_)) {
+        throw output_error(utf8_from_path(target_), "cannot be replaced: " + error.message());
+    }
+}
+
+void replaced_file::commit_as_new() {
+    store();
+    const std::error_code error = platform::rename_as_new(temporary_path_, target_);
+    if (error == std::errc::file_exists) {
+        throw output_error(utf8_from_path(target_),
+                           "a file of that name is already there, and it is left as it is");
+    }
+    if (error) {
+        throw output_error(utf8_from_path(target_), "cannot be created: " + error.message());
+    }
+}
+
+void remove_abandoned_writes(const std::filesystem::path& folder) {
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
-        if (entry->path() != temporary_path_ &&
-            is_temporary_name(utf8_from_path(entry->path().filename()), longest)) {
-            remove_if_abandoned(entry->path());
+        if (is_abandoned_private_folder(*entry) &&
+            platform::remove_if_unheld(entry->path() / path_from_utf8(marker_name))) {
+            std::error_code ignored;
+            std::filesystem::remove_all(entry->path(), ignored);
         }
     }
 }

@@ -305,13 +305,14 @@ void xlsx_sheet::add_autofilter(std::uint32_t last_row, std::uint32_t last_colum
 
 xlsx_workbook::xlsx_workbook(const std::filesystem::path& file, std::string reported_name)
     : reported_name_(std::move(reported_name)),
-      temporary_folder_(utf8_from_path(file.parent_path().empty() ? std::filesystem::path(".")
-                                                                  : file.parent_path())) {
+      temporary_folder_(platform::path_for_narrow_apis(
+          file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path())) {
     // libxlsxwriter assembles the parts in temporary files of its own; keep
-    // them beside the output, the one folder known to be writable (the
-    // system's temporary folder may not be on Windows).
+    // them beside the output (in the writer's private folder), the one
+    // folder known to be writable. Without such a path the library falls
+    // back to the system's temporary folder.
     lxw_workbook_options options{};
-    options.tmpdir = temporary_folder_.data();
+    options.tmpdir = temporary_folder_ ? temporary_folder_->data() : nullptr;
     options.constant_memory = LXW_TRUE;
     const std::string file_name = utf8_from_path(file);
     workbook_ = workbook_new_opt(file_name.c_str(), &options);

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -166,7 +167,9 @@ private:
     lxw_format* bold_format();
 
     std::string reported_name_;
-    std::string temporary_folder_;  // libxlsxwriter keeps a pointer into it
+    // libxlsxwriter keeps a pointer into it; absent where the output's
+    // folder has no path the library can open.
+    std::optional<std::string> temporary_folder_;
     lxw_workbook* workbook_ = nullptr;
     std::map<cell_style, lxw_format*> formats_;
     lxw_format* bold_format_ = nullptr;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace sorvanta::platform {
@@ -40,6 +41,9 @@ std::optional<std::string> environment_value(const char* name);
 // $XDG_CONFIG_HOME or ~/.config on Linux. Only an absolute folder counts;
 // nullopt when there is none.
 std::optional<std::filesystem::path> user_settings_folder();
+
+// Why there is no such folder: "neither XDG_CONFIG_HOME nor HOME is set".
+std::string_view missing_settings_folder_reason();
 
 // The name of Sorvanta's own folder in it, as the platform's programs name
 // theirs ("Sorvanta" on Windows, "sorvanta" on Linux).
@@ -80,15 +84,25 @@ std::string_view file_name_length_unit();
 // leaves it alone while it stays open. nullptr with errno set on failure.
 std::FILE* create_held_file(const std::filesystem::path& path);
 
-// Removes path unless a writer holds it (see create_held_file).
-void remove_if_unheld(const std::filesystem::path& path);
+// Removes path unless a process holds it: on Linux any lock on it (flock,
+// a record lock), on Windows an open handle that does not share deleting.
+// Whether it was removed.
+bool remove_if_unheld(const std::filesystem::path& path);
+
+// Renames a closed file over target, replacing a file of that name.
+std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to);
+// Renames a closed file to a name that must be free: file_exists when a
+// file stands there, which is left as it is.
+std::error_code rename_as_new(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// The folder as a path that C libraries taking 8-bit paths (libxlsxwriter's
+// temporary files) can open: on Windows its short form when it holds other
+// than ASCII characters, nullopt when it has none.
+std::optional<std::string> path_for_narrow_apis(const std::filesystem::path& folder);
 
 // Pushes a written file's content to the disk. Returns the error number, 0
 // on success.
 int store_durably(std::FILE* file);
-
-// Whether a file may be renamed while it is open (Linux); Windows refuses.
-bool renames_open_files();
 
 // What opening an existing file for writing meets.
 enum class write_access {

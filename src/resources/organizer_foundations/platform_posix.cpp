@@ -1,6 +1,7 @@
 // The Linux half of the platform layer (platform.hpp); the Windows half is
 // platform_windows.cpp beside it.
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -53,6 +54,10 @@ std::optional<std::filesystem::path> user_settings_folder() {
         }
     }
     return std::nullopt;
+}
+
+std::string_view missing_settings_folder_reason() {
+    return "neither XDG_CONFIG_HOME nor HOME is set";
 }
 
 std::string_view settings_folder_name() {
@@ -114,15 +119,47 @@ std::FILE* create_held_file(const std::filesystem::path& path) {
     return file;
 }
 
-void remove_if_unheld(const std::filesystem::path& path) {
+bool remove_if_unheld(const std::filesystem::path& path) {
     const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (descriptor < 0) {
-        return;
+        return false;
     }
-    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
-        unlink(path.c_str());
-    }
+    // Neither kind of lock may be held: flock's, nor a record lock of fcntl
+    // (another process's, or an open file description's).
+    struct flock record {};
+    record.l_type = F_WRLCK;
+    record.l_whence = SEEK_SET;
+    const bool unheld = flock(descriptor, LOCK_EX | LOCK_NB) == 0 &&
+                        fcntl(descriptor, F_OFD_GETLK, &record) == 0 && record.l_type == F_UNLCK;
+    const bool removed = unheld && unlink(path.c_str()) == 0;
     close(descriptor);
+    return removed;
+}
+
+std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::error_code error;
+    std::filesystem::rename(from, to, error);
+    return error;
+}
+
+std::error_code rename_as_new(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return {};
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return {errno, std::generic_category()};
+    }
+    // A file system without RENAME_NOREPLACE: a new hard link fails as well
+    // when the name is taken.
+    if (link(from.c_str(), to.c_str()) != 0) {
+        return {errno, std::generic_category()};
+    }
+    unlink(from.c_str());
+    return {};
+}
+
+std::optional<std::string> path_for_narrow_apis(const std::filesystem::path& folder) {
+    return utf8_from_path(folder);
 }
 
 int store_durably(std::FILE* file) {
@@ -130,10 +167,6 @@ int store_durably(std::FILE* file) {
         return errno;
     }
     return fsync(fileno(file)) == 0 ? 0 : errno;
-}
-
-bool renames_open_files() {
-    return true;
 }
 
 write_probe probe_writing(const std::filesystem::path& path) {
@@ -148,7 +181,6 @@ write_probe probe_writing(const std::filesystem::path& path) {
     switch (error_number) {
         case EACCES:
         case EPERM:
-        case EROFS:
             return {write_access::read_only, error_number};
         case EBUSY:
         case ETXTBSY:

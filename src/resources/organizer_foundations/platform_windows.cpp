@@ -5,6 +5,7 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cwchar>
 #include <memory>
@@ -82,6 +83,10 @@ std::optional<std::filesystem::path> user_settings_folder() {
     return std::nullopt;
 }
 
+std::string_view missing_settings_folder_reason() {
+    return "APPDATA is not set";
+}
+
 std::string_view settings_folder_name() {
     return "Sorvanta";
 }
@@ -152,9 +157,50 @@ std::FILE* create_held_file(const std::filesystem::path& path) {
     return _wfopen(path_for_opening(path).c_str(), L"wbx");
 }
 
-void remove_if_unheld(const std::filesystem::path& path) {
+bool remove_if_unheld(const std::filesystem::path& path) {
     // Refused while a writer holds it open.
-    DeleteFileW(path_for_opening(path).c_str());
+    return DeleteFileW(path_for_opening(path).c_str()) != 0;
+}
+
+std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (MoveFileExW(path_for_opening(from).c_str(), path_for_opening(to).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return {};
+    }
+    return {static_cast<int>(GetLastError()), std::system_category()};
+}
+
+std::error_code rename_as_new(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (MoveFileExW(path_for_opening(from).c_str(), path_for_opening(to).c_str(),
+                    MOVEFILE_WRITE_THROUGH)) {
+        return {};
+    }
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+        return std::make_error_code(std::errc::file_exists);
+    }
+    return {static_cast<int>(error), std::system_category()};
+}
+
+std::optional<std::string> path_for_narrow_apis(const std::filesystem::path& folder) {
+    const auto is_ascii = [](const std::wstring& text) {
+        return std::all_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x80; });
+    };
+    std::wstring text = folder.native();
+    if (!is_ascii(text)) {
+        std::wstring short_form(32768, L'\0');
+        const DWORD length = GetShortPathNameW(text.c_str(), short_form.data(),
+                                               static_cast<DWORD>(short_form.size()));
+        if (length == 0 || length >= short_form.size()) {
+            return std::nullopt;
+        }
+        short_form.resize(length);
+        text = short_form;
+    }
+    if (!is_ascii(text)) {
+        return std::nullopt;
+    }
+    return utf8_from_wide(text);
 }
 
 int store_durably(std::FILE* file) {
@@ -162,10 +208,6 @@ int store_durably(std::FILE* file) {
         return errno;
     }
     return _commit(_fileno(file)) == 0 ? 0 : errno;
-}
-
-bool renames_open_files() {
-    return false;
 }
 
 write_probe probe_writing(const std::filesystem::path& path) {
