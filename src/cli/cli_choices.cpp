@@ -191,9 +191,9 @@ std::string organizer_location_of(const std::string& folder) {
 void add_mappings_option(CLI::App& command, std::string& mappings_folder) {
     command
         .add_option("--mappings", mappings_folder,
-                    "Folder of the practice's mapping files instead of "
-                    "~/.config/sorvanta/mappings, such as a firm's shared folder; a file it "
-                    "does not have is read from the shipped ones")
+                    "Folder of the practice's mapping files instead of its own (`mapping` "
+                    "names it), such as a firm's shared folder; a file it does not have is "
+                    "read from the shipped ones")
         ->type_name("DIR")
         ->check(CLI::ExistingDirectory.description(""));
 }

@@ -106,13 +106,14 @@ int run_inspect_command(const std::string& pdf_path, std::optional<int> page_num
     try {
         const pdf_document document(pdf_path);
         if (page_number && (*page_number < 1 || *page_number > document.page_count())) {
-            err << printable(pdf_path) << ": has no page " << *page_number << " (it has "
+            err << printable(shown_path(pdf_path)) << ": has no page " << *page_number << " (it has "
                 << document.page_count() << (document.page_count() == 1 ? " page)" : " pages)")
                 << '\n';
             return 2;
         }
         const form_field_map& fields = document.form_fields();
-        out << "file " << quoted(pdf_path) << "  pages " << document.page_count()
+        // The path as the platform shows it, not escaped as the texts are.
+        out << "file \"" << printable(shown_path(pdf_path)) << "\"  pages " << document.page_count()
             << "  form fields " << fields.size() << '\n';
         for (int index = 0; index < document.page_count(); ++index) {
             if (!page_number || *page_number == index + 1) {

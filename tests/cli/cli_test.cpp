@@ -78,7 +78,7 @@ TEST_F(command_line, a_failure_that_ends_the_run_is_printed_once_as_the_last_lin
         run_cli({"run", "--software", "cch-axcess", "--folder", folder.location(), "--quiet"},
                 elsewhere.path());
     EXPECT_EQ(result.exit_status, 1);
-    const std::string named = "Error: " + folder.location() + "a.pdf: ";
+    const std::string named = "Error: " + folder.shown("a.pdf") + ": ";
     // The failure once, and the summary below it.
     EXPECT_TRUE(result.standard_output.starts_with(named)) << result.standard_output;
     EXPECT_TRUE(result.standard_output.ends_with("\n\n1 organizer: 1 failed\n"))

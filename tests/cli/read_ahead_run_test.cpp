@@ -129,7 +129,7 @@ TEST_P(read_ahead_run, every_line_and_cell_is_the_same_as_on_one_thread) {
 TEST_P(read_ahead_run, a_file_that_fails_in_the_middle_fails_the_same_way) {
     add_broken_file();
     const std::string failure =
-        "Error: " + folder.location() + middle_name_ + ": cannot be opened as a PDF: ";
+        "Error: " + folder.shown(middle_name_) + ": cannot be opened as a PDF: ";
 
     const run_outcome stopped = expect_the_same_with_and_without_helpers({});
     EXPECT_EQ(stopped.exit_status, 1);

@@ -50,7 +50,7 @@ protected:
     }
 
     std::string exported_line() const {
-        return "Data exported to " + folder.location() + "Document Request List.csv\n";
+        return "Data exported to " + folder.shown("Document Request List.csv") + "\n";
     }
     // The whole message of a run over the samples: the export and the
     // summary of the folder's five organizers.
@@ -111,7 +111,7 @@ TEST_F(cli_run, trace_lines_only_on_request) {
 TEST_F(cli_run, keep_going_exports_the_others_and_lists_the_failure) {
     add_broken_file();
     const std::string failure =
-        "Error: " + folder.location() + "2024 X700 Broken.pdf: cannot be opened as a PDF: ";
+        "Error: " + folder.shown("2024 X700 Broken.pdf") + ": cannot be opened as a PDF: ";
 
     const program_result stopped = run({});
     EXPECT_EQ(stopped.exit_status, 1);

@@ -171,14 +171,15 @@ TEST(drake_end_to_end, every_layout_and_file_type_with_labels_kept_suppressed_or
             run_program(program_directory() / "sorvanta-cli", arguments, elsewhere.path());
         ASSERT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
         if (run.layout == "client") {
-            EXPECT_NE(result.standard_output.find("Data exported to " + folder.location() + "\n"),
+            EXPECT_NE(result.standard_output.find("Data exported to " + folder.shown("") + "\n"),
                       std::string::npos)
                 << result.standard_output;
             expect_client_files(folder.path(), run);
             continue;
         }
-        EXPECT_NE(result.standard_output.find("Data exported to " + folder.location() +
-                                              run.prefix() + "." + run.file_type + "\n"),
+        EXPECT_NE(result.standard_output.find("Data exported to " +
+                                              folder.shown(run.prefix() + "." + run.file_type) +
+                                              "\n"),
                   std::string::npos)
             << result.standard_output;
         rows table_rows = written_rows(folder.path() / run.prefix(), run.file_type);
@@ -219,8 +220,8 @@ TEST(drake_run, numbers_the_organizers_by_running_count_with_gaps_for_skipped_fi
     processing_loops<production_readers>(options, observer, report)
         .process_drake_organizers(pdf_files);
     EXPECT_EQ(observer.last_message(),
-              "strong: Data exported to " + folder.location() +
-                  "Document Request List.csv\n\n3 organizers: 2 exported, 1 skipped (later year)");
+              "strong: Data exported to " + folder.shown("Document Request List.csv") +
+                  "\n\n3 organizers: 2 exported, 1 skipped (later year)");
     const rows written = read_csv(folder.path() / "Document Request List.csv");
     ASSERT_EQ(written.size(), 3u);
     std::map<std::string, std::string> counters;
@@ -240,8 +241,8 @@ TEST(drake_run, a_file_that_is_no_pdf_ends_the_run_naming_the_file_and_writes_no
                     {"run", "--software", "drake", "--folder", folder.location(), "--no-timestamp"},
                     elsewhere.path());
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_NE(result.standard_output.find("Error: " + folder.location() +
-                                          "notes.pdf: cannot be opened as a PDF: "),
+    EXPECT_NE(result.standard_output.find("Error: " + folder.shown("notes.pdf") +
+                                          ": cannot be opened as a PDF: "),
               std::string::npos)
         << result.standard_output << result.standard_error;
     EXPECT_EQ(folder_entries(folder.path()),

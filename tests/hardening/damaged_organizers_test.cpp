@@ -117,7 +117,7 @@ TEST_F(damaged_organizers, are_read_as_far_as_they_go_and_the_run_goes_on) {
         const program_result result = run(folder, "csv");
         // A damaged file is named in a warning line of the outcome, and the
         // run ends with status 1, so that a script notices.
-        const std::string warning_line = "\nWarning: " + folder.location() + brown + ".pdf: ";
+        const std::string warning_line = "\nWarning: " + folder.shown(brown + ".pdf") + ": ";
         if (row.warning.empty()) {
             EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
             EXPECT_EQ(result.standard_output.find(warning_line), std::string::npos);
@@ -129,7 +129,7 @@ TEST_F(damaged_organizers, are_read_as_far_as_they_go_and_the_run_goes_on) {
                 << result.standard_output;
         }
         const std::string warning_start =
-            "resources.pdf_document - WARNING - " + folder.location() + brown + ".pdf: ";
+            "resources.pdf_document - WARNING - " + folder.shown(brown + ".pdf") + ": ";
         if (row.warning.empty()) {
             EXPECT_EQ(result.standard_error.find(warning_start), std::string::npos)
                 << result.standard_error;
@@ -178,7 +178,7 @@ TEST_F(damaged_organizers, what_is_no_pdf_file_ends_the_run_with_its_cause) {
         const program_result result = run(folder, "xlsx");
         EXPECT_EQ(result.exit_status, 1);
         EXPECT_EQ(result.standard_output,
-                  "Error: " + shown_path(folder.location() + "2024 X900 Odd.pdf") +
+                  "Error: " + folder.shown("2024 X900 Odd.pdf") +
                       ": cannot be opened as a PDF: " + row.cause + "\n\n1 organizer: 1 failed\n");
         EXPECT_NE(result.standard_error.find("Processing 1 of 1: 2024 X900 Odd.pdf\n"),
                   std::string::npos);
@@ -334,11 +334,11 @@ TEST_F(damaged_organizers, every_organizer_is_accounted_for_in_the_outcome_and_t
             elsewhere.path());
         EXPECT_EQ(result.exit_status, 1);
         const std::string& shown = result.standard_output;
-        EXPECT_TRUE(shown.starts_with("Data exported to " + folder.location() +
-                                      "Document Request List.csv\n\nError: " + folder.location() +
-                                      "Broken-700-Org.pdf: cannot be opened as a PDF: "))
+        EXPECT_TRUE(shown.starts_with("Data exported to " + folder.shown("Document Request List.csv") +
+                                      "\n\nError: " + folder.shown("Broken-700-Org.pdf") +
+                                      ": cannot be opened as a PDF: "))
             << shown;
-        EXPECT_NE(shown.find("\nWarning: " + folder.location() + "Smith-318-Org.pdf: " + problem +
+        EXPECT_NE(shown.find("\nWarning: " + folder.shown("Smith-318-Org.pdf") + ": " + problem +
                              "\n\n5 organizers: 2 exported, 1 skipped (later year), 1 skipped (no "
                              "year), 1 failed, 1 damaged\n"),
                   std::string::npos)

@@ -140,8 +140,8 @@ TEST_F(lacerte_end_to_end, a_file_that_is_no_pdf_ends_the_run_naming_it) {
         {"run", "--software", "lacerte", "--folder", folder.location(), "--no-timestamp"},
         elsewhere.path());
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_NE(result.standard_output.find("Error: " + folder.location() +
-                                          "Notes-1-Org.pdf: cannot be opened as a PDF"),
+    EXPECT_NE(result.standard_output.find("Error: " + folder.shown("Notes-1-Org.pdf") +
+                                          ": cannot be opened as a PDF"),
               std::string::npos)
         << result.standard_output;
     EXPECT_FALSE(std::filesystem::exists(output("Document Request List.xlsx")));

@@ -343,7 +343,7 @@ TEST_F(export_dispatch, prefix_names_the_file) {
         document_list documents = two_clients();
         const export_outcome outcome = export_data(documents, chosen);
         EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{file_name});
-        EXPECT_EQ(outcome.message, "Data exported to " + folder.location() + file_name);
+        EXPECT_EQ(outcome.message, "Data exported to " + folder.shown(file_name));
     }
 }
 

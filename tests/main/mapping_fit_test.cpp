@@ -100,7 +100,7 @@ TEST(mapping_fit_tally, refuses_a_mapping_its_reader_would_refuse) {
             ADD_FAILURE() << "accepted";
         } catch (const input_error& refused) {
             const std::string message = refused.what();
-            EXPECT_TRUE(message.starts_with("mappings/cch.json: ")) << message;
+            EXPECT_TRUE(message.starts_with(shown_path("mappings/cch.json") + ": ")) << message;
             EXPECT_NE(message.find(section_key), std::string::npos) << message;
         }
     }

@@ -223,8 +223,8 @@ TEST_F(processing_run, drake_numbers_rows_by_running_count_with_gaps_for_skipped
               (std::vector<std::string>{
                   "normal: Processing 1 of 3: a.pdf", "normal: Processing 2 of 3: b.pdf",
                   "normal: Processing 3 of 3: c.pdf",
-                  "strong: Data exported to " + folder.location() +
-                      "Document Request List.csv\n\n3 organizers: 2 exported, 1 skipped (later "
+                  "strong: Data exported to " + folder.shown("Document Request List.csv") +
+                      "\n\n3 organizers: 2 exported, 1 skipped (later "
                       "year)"}));
     const auto records = read_csv(output_csv());
     ASSERT_EQ(records.size(), 4u);
@@ -264,9 +264,9 @@ TEST_F(processing_run, ultratax_adds_construction_errors_below_the_export_messag
     run_loop(options_for(tax_software_option::ultratax), {"a.pdf", "b.pdf", "c.pdf", "d.pdf"});
 
     const std::vector<std::string> expected_end = {
-        "error: Data exported to " + folder.location() + "Document Request List.csv\n\nError: " +
-            folder.location() + "b.pdf: not an organizer\nError: " + folder.location() +
-            "d.pdf: not an organizer\n\n4 organizers: 2 exported, 2 failed",
+        "error: Data exported to " + folder.shown("Document Request List.csv") + "\n\nError: " +
+            folder.shown("b.pdf") + ": not an organizer\nError: " + folder.shown("d.pdf") +
+            ": not an organizer\n\n4 organizers: 2 exported, 2 failed",
         "closing"};
     ASSERT_GE(observer.events.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(observer.events.end() - 2, observer.events.end()),
@@ -283,8 +283,8 @@ TEST_F(processing_run, ultratax_where_every_file_fails_names_each_failure_below_
     EXPECT_EQ(observer.events,
               (std::vector<std::string>{
                   "normal: Processing 1 of 2: a.pdf", "normal: Processing 2 of 2: b.pdf",
-                  no_data + "\n\nError: " + folder.location() + "a.pdf: not an organizer\nError: " +
-                      folder.location() + "b.pdf: not an organizer\n\n2 organizers: 2 failed"}));
+                  no_data + "\n\nError: " + folder.shown("a.pdf") + ": not an organizer\nError: " +
+                      folder.shown("b.pdf") + ": not an organizer\n\n2 organizers: 2 failed"}));
     EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{});
 }
 
@@ -485,9 +485,9 @@ TEST_F(processing_run, keep_going_names_each_failure_and_exports_the_others) {
         run_organizer_processing<fake_readers>(options, observer);
 
         EXPECT_EQ(observer.last_message(),
-                  "error: Data exported to " + folder.location() +
-                      "Document Request List.csv\n\nError: " + folder.location() +
-                      "a.pdf: " + cause + "\n\n2 organizers: 1 exported, 1 failed");
+                  "error: Data exported to " + folder.shown("Document Request List.csv") +
+                      "\n\nError: " + folder.shown("a.pdf") +
+                      ": " + cause + "\n\n2 organizers: 1 exported, 1 failed");
         EXPECT_EQ(std::count(observer.events.begin(), observer.events.end(), "closing"), 1);
         const auto rows = read_csv(output_csv());
         ASSERT_EQ(rows.size(), 2u);
@@ -630,10 +630,10 @@ TEST_F(processing_run, every_organizer_is_accounted_for) {
         "repaired: some pages may be missing; page 2 could not be read: its entry in the page "
         "tree is no page (a missing or broken object)";
     EXPECT_EQ(observer.last_message(),
-              "error: Data exported to " + folder.location() +
-                  "Document Request List.csv\n\nError: " + folder.location() +
-                  "broken.pdf: page 1 cannot be read\nWarning: " + folder.location() +
-                  "damaged.pdf: " + problem +
+              "error: Data exported to " + folder.shown("Document Request List.csv") +
+                  "\n\nError: " + folder.shown("broken.pdf") +
+                  ": page 1 cannot be read\nWarning: " + folder.shown("damaged.pdf") +
+                  ": " + problem +
                   "\n\n5 organizers: 2 exported, 1 skipped (later year), 1 skipped (no year), 1 "
                   "failed, 1 damaged");
     const auto by_file = records_by_file(observer.report);
@@ -669,15 +669,15 @@ TEST_F(processing_run, the_summary_counts_only_the_outcomes_that_occurred) {
     script().organizers["a.pdf"] = {"2024", {"W-2| Acme"}, false, false};
     script().organizers["b.pdf"] = {"2024", {"W-2| Cole"}, false, false};
     run_organizer_processing<fake_readers>(options_for(tax_software_option::lacerte), observer);
-    EXPECT_EQ(observer.last_message(), "strong: Data exported to " + folder.location() +
-                                           "Document Request List.csv\n\n2 organizers: 2 exported");
+    EXPECT_EQ(observer.last_message(), "strong: Data exported to " + folder.shown("Document Request List.csv") +
+                                           "\n\n2 organizers: 2 exported");
 
     script().damage["b.pdf"] = {true, {}};
     run_organizer_processing<fake_readers>(options_for(tax_software_option::lacerte), observer);
     EXPECT_EQ(observer.last_message(),
-              "error: Data exported to " + folder.location() +
-                  "Document Request List.csv\n\nWarning: " + folder.location() +
-                  "b.pdf: repaired: some pages may be missing\n\n2 organizers: 2 exported, 1 "
+              "error: Data exported to " + folder.shown("Document Request List.csv") +
+                  "\n\nWarning: " + folder.shown("b.pdf") +
+                  ": repaired: some pages may be missing\n\n2 organizers: 2 exported, 1 "
                   "damaged");
 }
 

@@ -213,7 +213,8 @@ TEST(pdf_document, a_file_that_is_no_pdf_fails_with_its_name) {
             ADD_FAILURE() << "opened";
         } catch (const pdf_error& error) {
             EXPECT_EQ(error.file(), path);
-            EXPECT_EQ(std::string(error.what()).rfind(path + ": cannot be opened as a PDF: ", 0),
+            EXPECT_EQ(std::string(error.what())
+                          .rfind(shown_path(path) + ": cannot be opened as a PDF: ", 0),
                       0u)
                 << error.what();
             EXPECT_GT(error.problem().size(), std::string("cannot be opened as a PDF: ").size());

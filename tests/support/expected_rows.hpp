@@ -240,8 +240,8 @@ public:
             flags.push_back("--suppress-labels");
         }
         const auto result = run(software, "entry", file_type, flags);
-        EXPECT_NE(result.standard_output.find("Data exported to " + folder.location() +
-                                              "Document Request List." + file_type),
+        EXPECT_NE(result.standard_output.find("Data exported to " +
+                                              folder.shown("Document Request List." + file_type)),
                   std::string::npos)
             << result.standard_output;
         expect_entry_rows(

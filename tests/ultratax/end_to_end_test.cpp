@@ -85,8 +85,8 @@ protected:
         program_result result =
             cli_run_folder::run("ultratax", layout, file_type, std::move(flags), 1);
         EXPECT_NE(result.standard_output.find(
-                      "\n\nError: " + folder.location() +
-                      "Patel scanned.pdf: Client number and year not found in form fields data: "
+                      "\n\nError: " + folder.shown("Patel scanned.pdf") +
+                      ": Client number and year not found in form fields data: "
                       "it has no form fields (a scanned or flattened copy?): print the organizer "
                       "again from the tax software\n"),
                   std::string::npos)
@@ -112,8 +112,9 @@ TEST_F(ultratax_end_to_end, writes_every_layout_as_csv_and_xlsx) {
                                            : std::vector<std::string>{});
         EXPECT_TRUE(result.standard_error.starts_with("Processing 1 of 4: "))
             << result.standard_error;
-        EXPECT_NE(result.standard_output.find("Data exported to " + folder.location() +
-                                              "Document Request List." + file_type + "\n\nError: "),
+        EXPECT_NE(result.standard_output.find("Data exported to " +
+                                              folder.shown("Document Request List." + file_type) +
+                                              "\n\nError: "),
                   std::string::npos)
             << result.standard_output;
         const auto written = output("Document Request List." + file_type);
@@ -177,14 +178,14 @@ TEST_F(ultratax_end_to_end, names_each_unreadable_file_and_exports_the_others) {
     EXPECT_EQ(result.exit_status, 1);
     const std::string& message = result.standard_output;
     EXPECT_NE(
-        message.find("Data exported to " + mixed.location() + "Document Request List.csv\n\n"),
+        message.find("Data exported to " + mixed.shown("Document Request List.csv") + "\n\n"),
         std::string::npos)
         << message;
-    EXPECT_NE(message.find("\nError: " + mixed.location() + "notes.pdf: cannot be opened as a PDF"),
+    EXPECT_NE(message.find("\nError: " + mixed.shown("notes.pdf") + ": cannot be opened as a PDF"),
               std::string::npos)
         << message;
-    EXPECT_NE(message.find("\nError: " + mixed.location() +
-                           "Unmarked.pdf: Client number and year not found in form fields data"),
+    EXPECT_NE(message.find("\nError: " + mixed.shown("Unmarked.pdf") +
+                           ": Client number and year not found in form fields data"),
               std::string::npos)
         << message;
     expected_run garcia_only = sample_expectation();

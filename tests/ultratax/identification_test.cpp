@@ -84,8 +84,8 @@ TEST(ultratax_identification, fails_without_a_marked_name_naming_the_file) {
         } catch (const ultratax_organizer_error& failure) {
             EXPECT_EQ(
                 std::string(failure.what()),
-                organizer_case.organizer_location() +
-                    "Scanned.pdf: Client number and year not found in form fields data: " + advice);
+                shown_path(organizer_case.organizer_location() + "Scanned.pdf") +
+                    ": Client number and year not found in form fields data: " + advice);
         }
     }
 }

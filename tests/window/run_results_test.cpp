@@ -338,7 +338,7 @@ TEST_F(run_results_test, a_run_that_ends_on_an_unreadable_organizer_points_to_th
 
     const std::vector<std::string> message = lines_of(organizers().current_organizer->text());
     ASSERT_EQ(message.size(), 5u) << organizers().current_organizer->text().toStdString();
-    EXPECT_TRUE(message[0].starts_with("Error: " + folder_.location() + broken +
+    EXPECT_TRUE(message[0].starts_with("Error: " + folder_.shown(broken) +
                                        ": cannot be opened as a PDF: "))
         << message[0];
     EXPECT_EQ(message[1], "");
@@ -380,7 +380,7 @@ TEST_F(run_results_test, a_run_that_ends_on_a_broken_mapping_file_does_not_point
 
     const std::vector<std::string> message = lines_of(organizers().current_organizer->text());
     ASSERT_EQ(message.size(), 3u) << organizers().current_organizer->text().toStdString();
-    EXPECT_EQ(message[0], "Error: " + folder_.location() + listed_pdfs(folder_.path()).front() +
+    EXPECT_EQ(message[0], "Error: " + folder_.shown(listed_pdfs(folder_.path()).front()) +
                               ": " + (practice.path() / "lacerte.json").string() +
                               ": the mapping file has no sections");
     EXPECT_EQ(message[1], "");

@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "logging.hpp"
+#include "platform.hpp"
 #include "text_utilities.hpp"
 #include "utf8_path.hpp"
 
@@ -1220,8 +1221,9 @@ private:
 };
 
 // What MuPDF cannot be given: it would wait forever on a FIFO or a device,
-// and it reads a directory or an empty file as a damaged PDF. Links are
-// followed; a path that does not exist is left for MuPDF to report.
+// and it reads a directory or an empty file as a damaged PDF; a missing
+// file is said in our words. Links are followed; what cannot be looked at
+// is left for MuPDF to report.
 void check_regular_file(const std::string& path) {
     const auto refuse = [&path](const char* cause) {
         throw pdf_error(path, std::string("cannot be opened as a PDF: ") + cause, std::nullopt);
@@ -1229,6 +1231,9 @@ void check_regular_file(const std::string& path) {
     std::error_code error;
     const std::filesystem::path file = path_from_utf8(path);
     const std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        refuse("the file does not exist");
+    }
     if (error) {
         return;
     }
@@ -1269,7 +1274,11 @@ document_owner open_pdf(const std::shared_ptr<mupdf_context>& owner, const std::
     check_regular_file(path);
     fz_context* context = owner->get();
     const failure_place place{path, "cannot be opened as a PDF", {}};
-    const char* file_name = path.c_str();
+    // MuPDF takes UTF-8 paths; given in the system's own form, a path
+    // beyond Windows' classic limit opens too.
+    const std::string opened_path =
+        utf8_from_path(platform::path_for_opening(path_from_utf8(path)));
+    const char* file_name = opened_path.c_str();
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path_from_utf8(path), error);
     const bool read_whole = !error && size <= largest_file_read_whole;

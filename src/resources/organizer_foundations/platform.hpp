@@ -53,9 +53,9 @@ std::string_view settings_folder_name();
 // Windows ("C:\Clients\2024"), as it is on Linux.
 std::string shown_path(const std::filesystem::path& path);
 
-// The path to hand to the system for opening a file: on Windows, an
-// absolute path longer than the classic 260-character limit gets the
-// "\\?\" prefix that lifts it; elsewhere the path as it is.
+// The path to hand to the system for opening a file: on Windows with
+// backslashes, and an absolute path longer than the classic 260-character
+// limit gets the "\\?\" prefix that lifts it; elsewhere the path as it is.
 std::filesystem::path path_for_opening(const std::filesystem::path& path);
 
 // ---------------------------------------------------------------- files

@@ -111,7 +111,8 @@ std::filesystem::path path_for_opening(const std::filesystem::path& path) {
     std::error_code error;
     std::filesystem::path whole = std::filesystem::absolute(path, error);
     if (error || whole.native().size() < longest_classic_path) {
-        return path;
+        std::filesystem::path preferred = path;
+        return preferred.make_preferred();
     }
     whole = whole.lexically_normal();
     whole.make_preferred();

@@ -86,6 +86,9 @@ std::string shown_path(std::string_view utf8_path);
 inline std::string shown_path(const std::string& utf8_path) {
     return shown_path(std::string_view(utf8_path));
 }
+inline std::string shown_path(const char* utf8_path) {
+    return shown_path(std::string_view(utf8_path));
+}
 
 // ASCII lower case; other characters are kept.
 std::string to_ascii_lower(std::string_view text);
