@@ -174,6 +174,37 @@ CLI::Validator report_file_name() {
         "");
 }
 
+namespace {
+
+// A check that the value names an existing folder, or an existing entry
+// that is no folder, as CLI11 words it.
+CLI::Validator existing_entry(bool folder) {
+    return CLI::Validator(
+        [folder](std::string& value) -> std::string {
+            const std::string kind = folder ? "Directory" : "File";
+            std::error_code error;
+            const auto type = std::filesystem::status(path_from_utf8(value), error).type();
+            if (type == std::filesystem::file_type::not_found || error) {
+                return kind + " does not exist: " + value;
+            }
+            if ((type == std::filesystem::file_type::directory) != folder) {
+                return kind + " is actually a " + (folder ? "file" : "directory") + ": " + value;
+            }
+            return "";
+        },
+        "");
+}
+
+}  // namespace
+
+CLI::Validator existing_folder() {
+    return existing_entry(true);
+}
+
+CLI::Validator existing_file() {
+    return existing_entry(false);
+}
+
 std::string organizer_location_of(const std::string& folder) {
     std::filesystem::path absolute =
         std::filesystem::absolute(path_from_utf8(folder)).lexically_normal();
@@ -195,7 +226,7 @@ void add_mappings_option(CLI::App& command, std::string& mappings_folder) {
                     "names it), such as a firm's shared folder; a file it does not have is "
                     "read from the shipped ones")
         ->type_name("DIR")
-        ->check(CLI::ExistingDirectory.description(""));
+        ->check(existing_folder());
 }
 
 void choose_mappings_folder(const std::string& mappings_folder) {

@@ -31,6 +31,11 @@ CLI::Validator log_level_choice();
 // directory the command was started in.
 CLI::Validator report_file_name();
 
+// An existing folder, and an existing file, read as UTF-8 paths (as CLI11's
+// own checks do not on Windows), with CLI11's messages.
+CLI::Validator existing_folder();
+CLI::Validator existing_file();
+
 // The folder as the window keeps it: its absolute path followed by "/".
 std::string organizer_location_of(const std::string& folder);
 

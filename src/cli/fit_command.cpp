@@ -65,7 +65,7 @@ fit_command::fit_command(CLI::App& app)
     command_->add_option("--folder", folder_, "Folder of organizer PDFs; nothing is written there")
         ->required()
         ->type_name("DIR")
-        ->check(CLI::ExistingDirectory.description(""));
+        ->check(existing_folder());
     add_mappings_option(*command_, mappings_);
     command_
         ->add_option("--report", report_,

@@ -87,7 +87,7 @@ run_command::run_command(CLI::App& app, long long startup_timestamp)
     command_->add_option("--folder", folder_, "Folder of organizer PDFs; the output goes there")
         ->required()
         ->type_name("DIR")
-        ->check(CLI::ExistingDirectory.description(""));
+        ->check(existing_folder());
     command_
         ->add_option("--layout", layout_,
                      "Output layout: entry (one line per entry, the default), organizer "
@@ -123,7 +123,7 @@ run_command::run_command(CLI::App& app, long long startup_timestamp)
         ->add_option("--extra-sheets", extra_sheets_,
                      "Workbook whose sheets are copied after the document list (xlsx)")
         ->type_name("FILE")
-        ->check(CLI::ExistingFile.description(""));
+        ->check(existing_file());
     command_
         ->add_option("--loglevel", log_level_,
                      "Console log level on standard error: debug, info, warning, error, "

@@ -278,7 +278,7 @@ std::string report_json(const mapping_fit_result& result) {
 
 std::string fit_text(const mapping_fit_result& result) {
     const mapping_fit_tally& tally = result.tally;
-    std::string text = "Mapping file: " + printable(result.mapping_path) + " (" +
+    std::string text = "Mapping file: " + printable(shown_path(result.mapping_path)) + " (" +
                        origin_text(result.mapping_file_origin) + ")\n" +
                        organizers_line(result.organizers) + "\n";
     if (tally.organizers() == 0) {

@@ -10,11 +10,11 @@ bool passes_year_test(const std::optional<std::string>& year, const std::string&
 }
 
 std::string failure_naming_file(const std::string& pdf_path, const std::string& cause) {
-    const std::string shown_path = printable(pdf_path);
-    if (cause.starts_with(shown_path + ": ")) {
+    const std::string shown_file = printable(shown_path(pdf_path));
+    if (cause.starts_with(shown_file + ": ")) {
         return cause;
     }
-    return shown_path + ": " + cause;
+    return shown_file + ": " + cause;
 }
 
 std::string processing_message(std::size_t number, std::size_t total, const std::string& pdf_file) {

@@ -257,7 +257,7 @@ TEST(cch_page_rule, a_selected_form_id_that_no_section_carries_harvests_nothing)
                           {"Business | 6", "Medical | 14"});
     EXPECT_TRUE(log.has_line("resources.cch_organizer - INFO - Found Form ID: 6 -> None"));
     EXPECT_TRUE(log.has_line("resources.cch_organizer - WARNING - No section of " +
-                             organizer.mapping_path().generic_string() +
+                             shown_path(organizer.mapping_path()) +
                              " has the form_label \"6\"; page 1 is not harvested"));
     EXPECT_TRUE(reader.entry_tables().dataframe_schedule_c.has_no_rows());
     expect_rows(reader.entry_tables().dataframe_deductions, {{"14", "Medical", "Mayo Clinic"}});

@@ -225,7 +225,7 @@ TEST(cch_item_writers, a_malformed_section_fails_naming_the_file_the_section_and
             ADD_FAILURE() << "no error";
         } catch (const input_error& error) {
             EXPECT_EQ(std::string(error.what()),
-                      organizer.mapping_path().generic_string() + ": " + row.problem);
+                      shown_path(organizer.mapping_path()) + ": " + row.problem);
         }
     }
 }
@@ -264,7 +264,7 @@ TEST(cch_item_writers, a_section_without_required_or_a_text_form_label_is_refuse
             ADD_FAILURE() << "no error";
         } catch (const input_error& error) {
             EXPECT_EQ(std::string(error.what()),
-                      organizer.mapping_path().generic_string() + ": " + row.problem);
+                      shown_path(organizer.mapping_path()) + ": " + row.problem);
         }
     }
 }

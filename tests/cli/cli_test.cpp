@@ -50,7 +50,7 @@ TEST_F(command_line, a_folder_without_pdfs_is_named_and_fails) {
                                     elsewhere.path());
         EXPECT_EQ(result.exit_status, 1) << result.standard_error;
         EXPECT_EQ(result.standard_output,
-                  "No PDF files found in " + folder.path().generic_string() + "\n");
+                  "No PDF files found in " + shown_path(folder.path()) + "\n");
     }
 }
 

@@ -330,7 +330,7 @@ protected:
 
     std::filesystem::path practice_folder() const { return elsewhere.path() / "practice"; }
     std::string practice_file() const {
-        return (practice_folder() / GetParam().mapping_file).generic_string();
+        return shown_path(practice_folder() / GetParam().mapping_file);
     }
 
     temporary_directory configuration;
@@ -365,7 +365,7 @@ TEST_P(fitting_a_practice_mapping, prints_the_moved_field_as_found_on_no_page_an
         << text;
     EXPECT_EQ(text.find("(form id \"" + tested.removed_form + "\")"), std::string::npos) << text;
     EXPECT_TRUE(text.ends_with("\nFit report written to " +
-                               (elsewhere.path() / "fit.json").generic_string() + "\n"))
+                               shown_path(elsewhere.path() / "fit.json") + "\n"))
         << text;
 }
 
@@ -503,7 +503,7 @@ TEST_F(fit_command, a_folder_without_pdfs_and_gosystem_fit_nothing) {
         fit({"--software", "drake", "--folder", folder.location(), "--quiet"});
     EXPECT_EQ(empty.exit_status, 1);
     EXPECT_EQ(empty.standard_output,
-              "No PDF files found in " + folder.path().generic_string() + "\n");
+              "No PDF files found in " + shown_path(folder.path()) + "\n");
     const program_result gosystem =
         fit({"--software", "gosystem", "--folder", folder.location(), "--quiet"});
     EXPECT_EQ(gosystem.exit_status, 1);

@@ -52,7 +52,7 @@ protected:
     // The reader's samples, a repaired copy of the first one and, with
     // `broken` set, a file that is not a PDF among them.
     void SetUp() override {
-        std::filesystem::copy(samples_->path() / GetParam(), folder.path());
+        copy_files(samples_->path() / GetParam(), folder.path());
         std::vector<std::filesystem::path> pdfs;
         for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
             pdfs.push_back(entry.path());

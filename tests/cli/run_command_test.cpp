@@ -156,7 +156,7 @@ TEST_F(cli_run, report_as_csv_names_every_organizer_with_its_outcome) {
     const std::filesystem::path report = elsewhere.path() / "report.csv";
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_TRUE(
-        result.standard_output.ends_with("Run report written to " + report.generic_string() + "\n"))
+        result.standard_output.ends_with("Run report written to " + shown_path(report) + "\n"))
         << result.standard_output;
     const auto rows = read_csv(report);
     ASSERT_EQ(rows.size(), expected_records().size() + 1);

@@ -83,7 +83,7 @@ TEST(output_file, a_read_only_list_is_named_as_read_only) {
                 << message;
         }
         EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{"List." + type});
-        EXPECT_EQ(testing::read_file(target), "a read-only list");
+        EXPECT_TRUE(testing::read_file(target) == "a read-only list");
     }
 }
 
@@ -95,10 +95,7 @@ TEST(output_file, only_private_folders_of_killed_runs_go_with_the_next_list) {
     for (const std::string type : {"xlsx", "csv"}) {
         SCOPED_TRACE(type);
         const testing::temporary_directory folder;
-        const auto abandoned =
-            testing::abandoned_private_folder(folder.path(), ".sorvanta-0123456789abcdef.tmp");
-        std::filesystem::rename(abandoned / "Left behind.xlsx",
-                                abandoned / "Left behind.xlsx.partial");
+        testing::abandoned_private_folder(folder.path(), ".sorvanta-0123456789abcdef.tmp");
         folder.write_file("Budget 2024.xlsx.0123456789abcdef.tmp", "the user's");
         std::filesystem::create_directory(folder.path() / ".sorvanta-00000000000000b1.tmp");
         folder.write_file(".sorvanta-00000000000000b1.tmp/sorvanta-writing", "the user's own");

@@ -130,7 +130,7 @@ TEST(drake_identification, refuses_a_malformed_mapping_or_a_file_that_is_no_pdf)
         drake_case organizer(organizer_mapping());
         organizer.write_organizer("Smith.pdf", {page_with_year("2024")});
         organizer.write_mapping(row.mapping_text);
-        const std::string mapping_path = organizer.mapping_path().generic_string();
+        const std::string mapping_path = shown_path(organizer.mapping_path());
         try {
             organizer.open("Smith.pdf");
             ADD_FAILURE() << "no error";
@@ -278,7 +278,7 @@ TEST(drake_page_rule, a_harvested_section_without_fields_fails_naming_it) {
         reader.process_document_from_organizer();
         ADD_FAILURE() << "no error";
     } catch (const input_error& error) {
-        EXPECT_EQ(std::string(error.what()), organizer.mapping_path().generic_string() +
+        EXPECT_EQ(std::string(error.what()), shown_path(organizer.mapping_path()) +
                                                  ": section \"Wages\" has no \"fields\"");
     }
 }

@@ -86,9 +86,7 @@ std::string page_tree_root(const std::string& pdf) {
 
 TEST_F(damaged_organizers, are_read_as_far_as_they_go_and_the_run_goes_on) {
     temporary_directory good_run;
-    std::filesystem::copy(originals.path(), good_run.path(),
-                          std::filesystem::copy_options::recursive |
-                              std::filesystem::copy_options::overwrite_existing);
+    copy_files(originals.path(), good_run.path());
     ASSERT_EQ(run(good_run, "csv").exit_status, 0);
     const documents_by_file good = documents_in(good_run.path() / "Document Request List.csv");
     ASSERT_EQ(good.count(brown), 1u);
@@ -222,7 +220,7 @@ TEST_F(damaged_organizers, budgets_stop_costly_files_and_the_run_goes_on) {
         EXPECT_EQ(result.exit_status, 1) << result.standard_output << result.standard_error;
         const std::string& shown =
             row.on_standard_output ? result.standard_output : result.standard_error;
-        EXPECT_NE(shown.find(folder.location() + row.costly + ": " + row.shown), std::string::npos)
+        EXPECT_NE(shown.find(folder.shown(row.costly) + ": " + row.shown), std::string::npos)
             << shown;
         const documents_by_file read = documents_in(folder.path() / "Document Request List.csv");
         EXPECT_EQ(read.size(), 1u);
@@ -366,12 +364,13 @@ TEST_F(damaged_organizers, every_organizer_is_accounted_for_in_the_outcome_and_t
 
 // A file name that is not UTF-8 (Latin-1, as old systems write them) and a
 // PDF whose text maps to U+FFFF: the workbook still opens, and what the run
-// shows is valid UTF-8.
+// shows is valid UTF-8. (On Linux the name keeps its Latin-1 bytes and is
+// shown repaired; Windows takes it in its code page, as Unicode.)
 TEST_F(damaged_organizers, odd_names_and_texts_still_give_a_workbook_that_opens) {
     temporary_directory folder;
-    const std::string latin1_name = "2024 X422 M\xFCller";
-    std::filesystem::copy_file(originals.path() / (brown + ".pdf"),
-                               folder.path() / (latin1_name + ".pdf"));
+    const std::filesystem::path latin1_file = folder.path() / std::string("2024 X422 M\xFCller.pdf");
+    std::filesystem::copy_file(originals.path() / (brown + ".pdf"), latin1_file);
+    const std::string shown_name = valid_utf8(utf8_from_path(latin1_file.stem()));
     fixtures::fixture_document mapped;
     const mapping_document mapping = cch_mapping();
     for (const auto& page : sample_named(smith).pages) {
@@ -398,9 +397,9 @@ TEST_F(damaged_organizers, odd_names_and_texts_still_give_a_workbook_that_opens)
         split(result.standard_error + result.standard_output, "\n");
     // In the folder's own order, so either count.
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& line) {
+                            [&shown_name](const std::string& line) {
                                 return line.starts_with("Processing ") &&
-                                       line.ends_with(" of 2: 2024 X422 M\xEF\xBF\xBDller.pdf");
+                                       line.ends_with(" of 2: " + shown_name + ".pdf");
                             }),
               1)
         << result.standard_output;
@@ -423,8 +422,7 @@ TEST_F(damaged_organizers, odd_names_and_texts_still_give_a_workbook_that_opens)
             first_names.insert(cell.value);
         }
     }
-    EXPECT_EQ(file_names,
-              (std::set<std::string>{"2024 X422 M\xEF\xBF\xBDller", "2024 X318 Mapped"}));
+    EXPECT_EQ(file_names, (std::set<std::string>{shown_name, "2024 X318 Mapped"}));
     EXPECT_EQ(first_names.count("Jo\xEF\xBF\xBFn A"), 1u);
 }
 

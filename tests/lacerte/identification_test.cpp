@@ -187,7 +187,7 @@ TEST(lacerte_page_rule, a_selected_form_id_without_a_writer_or_section_harvests_
     EXPECT_TRUE(
         log.has_line("resources.lacerte_organizer - INFO - Found Form Form ID: 16 -> None"));
     EXPECT_TRUE(log.has_line("resources.lacerte_organizer - WARNING - No section of " +
-                             organizer.folder.mapping_path().generic_string() +
+                             shown_path(organizer.folder.mapping_path()) +
                              " has the form_id \"16\"; page 2 is not harvested"));
     const lacerte_entry_tables& tables = reader.entry_tables();
     for (const table* entries :
@@ -284,7 +284,8 @@ TEST(lacerte_bad_input, a_file_that_is_no_pdf_fails_with_its_name) {
         FAIL() << "a text file was read as an organizer";
     } catch (const input_error& failure) {
         EXPECT_EQ(failure.file(), path);
-        EXPECT_TRUE(std::string(failure.what()).starts_with(path + ": cannot be opened as a PDF"))
+        EXPECT_TRUE(std::string(failure.what())
+                        .starts_with(shown_path(path) + ": cannot be opened as a PDF"))
             << failure.what();
     }
 }
@@ -317,7 +318,7 @@ TEST(lacerte_bad_input, a_malformed_mapping_file_names_the_file_the_section_and_
         SCOPED_TRACE(row.description);
         lacerte_case organizer(small_mapping());
         organizer.folder.write_mapping(row.text);
-        const std::string mapping_path = organizer.folder.mapping_path().generic_string();
+        const std::string mapping_path = shown_path(organizer.folder.mapping_path());
         try {
             organizer.reader_of("Missing-1-Org.pdf");
             FAIL() << "the mapping was accepted";
@@ -338,7 +339,7 @@ TEST(lacerte_bad_input, a_position_that_is_no_position_fails_the_page_naming_the
         organizer.harvest({client_page("2024"), page_of("10, 13.1, 13.2", {})});
         FAIL() << "the position was accepted";
     } catch (const input_error& failure) {
-        EXPECT_EQ(failure.file(), organizer.folder.mapping_path().generic_string() +
+        EXPECT_EQ(failure.file(), shown_path(organizer.folder.mapping_path()) +
                                       ": section \"Wages\", field \"W-2\"");
         EXPECT_NE(failure.problem().find("\"middle\""), std::string::npos) << failure.what();
     }

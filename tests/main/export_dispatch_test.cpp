@@ -122,15 +122,15 @@ TEST_F(export_dispatch, names_files_with_one_timestamp_and_reports_them) {
                                                        "Document Request List B"}));
             EXPECT_EQ(
                 outcome,
-                (export_outcome{
-                    "Data exported to " + folder.location(), tone::strong, {}, folder.location()}));
+                (export_outcome{"Data exported to " + folder.shown(""), tone::strong, {},
+                                folder.location()}));
         } else {
             EXPECT_EQ(stems, std::vector<std::string>{"Document Request List"});
             // The file as the user finds it: one separator, and its extension.
             const std::string written = folder.location() + "Document Request List " +
                                         std::to_string(timestamp) + "." + file_type;
-            EXPECT_EQ(outcome,
-                      (export_outcome{"Data exported to " + written, tone::strong, {}, written}));
+            EXPECT_EQ(outcome, (export_outcome{"Data exported to " + shown_path(written),
+                                               tone::strong, {}, written}));
         }
     }
 }

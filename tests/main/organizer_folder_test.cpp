@@ -45,7 +45,8 @@ TEST(organizer_folder, a_folder_that_cannot_become_current_is_named) {
         ADD_FAILURE() << "made current";
     } catch (const input_error& error) {
         EXPECT_EQ(std::string(error.what()),
-                  missing + ": cannot be made the current folder: No such file or directory");
+                  shown_path(missing) +
+                      ": cannot be made the current folder: No such file or directory");
     }
     EXPECT_EQ(std::filesystem::current_path(), before);
 }

@@ -311,7 +311,7 @@ TEST_F(processing_run, one_line_per_organizer_keeps_organizers_without_documents
 TEST_F(processing_run, folder_without_pdfs_is_named_instead_of_asking_about_the_software) {
     testing::captured_log log(logging::level::info);
     folder.write_file("notes.txt", "not an organizer");
-    const std::string shown_folder = folder.path().generic_string();
+    const std::string shown_folder = shown_path(folder.path());
     ASSERT_FALSE(shown_folder.ends_with("/"));
     for (const auto& software : read_softwares) {
         SCOPED_TRACE(software);
@@ -334,7 +334,10 @@ TEST(no_pdf_files_message, names_the_folder_as_the_user_chose_it) {
         {"C:/Clients/2024/", "No PDF files found in C:/Clients/2024"},
     };
     for (const auto& [organizer_location, message] : cases) {
-        EXPECT_EQ(no_pdf_files_message(organizer_location), message);
+        // The folder as the platform shows paths.
+        const std::string folder = message.substr(std::string("No PDF files found in ").size());
+        EXPECT_EQ(no_pdf_files_message(organizer_location),
+                  "No PDF files found in " + shown_path(folder));
     }
 }
 
@@ -434,8 +437,8 @@ TEST_F(processing_run, an_unlistable_folder_is_a_failure_that_names_it) {
     testing::captured_standard_error standard_error;
     run_organizer_processing<fake_readers>(options, observer);
     ASSERT_EQ(observer.events.size(), 2u);
-    EXPECT_TRUE(observer.events[0].starts_with("error: Error: " + options.organizer_location +
-                                               ": cannot list the folder"))
+    EXPECT_TRUE(observer.events[0].starts_with(
+        "error: Error: " + shown_path(options.organizer_location) + ": cannot list the folder"))
         << observer.events[0];
     EXPECT_EQ(observer.events[1], "controls enabled");
 }

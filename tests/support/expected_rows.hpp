@@ -257,7 +257,7 @@ public:
         for (const std::string file_type : {"csv", "xlsx"}) {
             SCOPED_TRACE(file_type);
             const auto result = run(software, "client", file_type, {"--bold-labels"});
-            EXPECT_NE(result.standard_output.find("Data exported to " + folder.location()),
+            EXPECT_NE(result.standard_output.find("Data exported to " + folder.shown("")),
                       std::string::npos);
             const auto client_file = [&](const std::string& file_name) {
                 return output("Document Request List " + file_name + "." + file_type);

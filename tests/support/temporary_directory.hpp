@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "organizer_foundations/platform.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 #include "organizer_foundations/utf8_path.hpp"
 
@@ -21,10 +22,7 @@ public:
                 ("sorvanta-test-" + std::to_string(generator()));
         std::filesystem::create_directories(path_);
     }
-    ~temporary_directory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
+    ~temporary_directory() { platform::remove_tree(path_); }
     temporary_directory(const temporary_directory&) = delete;
     temporary_directory& operator=(const temporary_directory&) = delete;
 
@@ -50,6 +48,15 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Copies the files of one folder into another that exists (the C++
+// library's own copy refuses an existing folder on Windows).
+inline void copy_files(const std::filesystem::path& from, const std::filesystem::path& to) {
+    for (const auto& entry : std::filesystem::directory_iterator(from)) {
+        std::filesystem::copy_file(entry.path(), to / entry.path().filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+}
 
 inline std::string read_file(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -161,7 +161,15 @@ refused_file::refused_file(const std::filesystem::path& file) : file_(file) {
     }
     std::filesystem::permissions(file_, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::remove);
-    available_ = true;
+    // Under Wine run by root the mark does not stop writing.
+    const HANDLE probe = CreateFileW(file_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    available_ = probe == INVALID_HANDLE_VALUE;
+    if (!available_) {
+        CloseHandle(probe);
+        std::filesystem::permissions(file_, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+    }
 }
 
 refused_file::~refused_file() {

@@ -127,7 +127,8 @@ replaced_file::replaced_file(std::filesystem::path target) : target_(std::move(t
         std::fflush(marker_) != 0) {
         refuse(errno != 0 ? errno : EIO);
     }
-    temporary_path_ = private_folder_ / target_.filename();
+    // An ASCII name, which libraries taking 8-bit paths can open too.
+    temporary_path_ = private_folder_ / (std::filesystem::path("content") += target_.extension());
     temporary_file_ = platform::create_held_file(temporary_path_);
     if (temporary_file_ == nullptr) {
         refuse(errno);
@@ -140,8 +141,7 @@ replaced_file::~replaced_file() {
         std::fclose(marker_);
     }
     if (!private_folder_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(private_folder_, ignored);
+        platform::remove_tree(private_folder_);
     }
 }
 
@@ -195,8 +195,7 @@ void remove_abandoned_writes(const std::filesystem::path& folder) {
          entry.increment(error)) {
         if (is_abandoned_private_folder(*entry) &&
             platform::remove_if_unheld(entry->path() / path_from_utf8(marker_name))) {
-            std::error_code ignored;
-            std::filesystem::remove_all(entry->path(), ignored);
+            platform::remove_tree(entry->path());
         }
     }
 }

@@ -37,7 +37,8 @@ public:
     replaced_file(const replaced_file&) = delete;
     replaced_file& operator=(const replaced_file&) = delete;
 
-    // The file to write, in the private folder, under the target's name.
+    // The file to write, in the private folder, under an ASCII name with the
+    // target's extension.
     const std::filesystem::path& temporary_path() const { return temporary_path_; }
     const std::filesystem::path& target() const { return target_; }
 

@@ -314,7 +314,11 @@ xlsx_workbook::xlsx_workbook(const std::filesystem::path& file, std::string repo
     lxw_workbook_options options{};
     options.tmpdir = temporary_folder_ ? temporary_folder_->data() : nullptr;
     options.constant_memory = LXW_TRUE;
-    const std::string file_name = utf8_from_path(file);
+    // The library opens its output with the C library's 8-bit fopen on
+    // Windows as well: through the folder's short form there.
+    const std::string file_name =
+        temporary_folder_ ? utf8_from_path(path_from_utf8(*temporary_folder_) / file.filename())
+                          : utf8_from_path(file);
     workbook_ = workbook_new_opt(file_name.c_str(), &options);
     if (workbook_ == nullptr) {
         throw output_error(reported_name_, "cannot start an xlsx workbook");
@@ -322,9 +326,22 @@ xlsx_workbook::xlsx_workbook(const std::filesystem::path& file, std::string repo
 }
 
 xlsx_workbook::~xlsx_workbook() {
-    if (workbook_ != nullptr) {
-        lxw_workbook_free(workbook_);
+    if (workbook_ == nullptr) {
+        return;
     }
+    // In constant-memory mode each sheet's rows wait in a temporary file
+    // that only workbook_close closes; freed unclosed, the library would
+    // leave it open (on Windows, in the private folder, which then cannot
+    // go).
+    lxw_worksheet* sheet = nullptr;
+    LXW_FOREACH_WORKSHEET(sheet, workbook_) {
+        if (sheet->optimize_tmpfile != nullptr) {
+            std::fclose(sheet->optimize_tmpfile);
+            sheet->optimize_tmpfile = nullptr;
+            sheet->file = nullptr;
+        }
+    }
+    lxw_workbook_free(workbook_);
 }
 
 xlsx_sheet xlsx_workbook::add_sheet(const std::string& requested_name) {

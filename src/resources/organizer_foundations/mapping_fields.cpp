@@ -57,8 +57,7 @@ std::string field_place(std::string_view section_key, std::string_view field_nam
 }
 
 std::string shown_mapping_path(std::string_view mapping_file_name) {
-    const std::u8string text = mapping_file_in_use(mapping_file_name).path.generic_u8string();
-    return std::string(text.begin(), text.end());
+    return shown_path(mapping_file_in_use(mapping_file_name).path);
 }
 
 const mapping_document* find_section_fields(const mapping_document& mapping,

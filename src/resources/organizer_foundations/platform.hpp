@@ -100,6 +100,11 @@ std::error_code rename_as_new(const std::filesystem::path& from, const std::file
 // than ASCII characters, nullopt when it has none.
 std::optional<std::string> path_for_narrow_apis(const std::filesystem::path& folder);
 
+// Removes a folder with everything in it, not following links; what cannot
+// be removed stays. (The C++ library's own remove_all does not end on
+// Windows for paths beyond the classic limit.)
+void remove_tree(const std::filesystem::path& folder);
+
 // Pushes a written file's content to the disk. Returns the error number, 0
 // on success.
 int store_durably(std::FILE* file);

@@ -162,6 +162,11 @@ std::optional<std::string> path_for_narrow_apis(const std::filesystem::path& fol
     return utf8_from_path(folder);
 }
 
+void remove_tree(const std::filesystem::path& folder) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
 int store_durably(std::FILE* file) {
     if (std::fflush(file) != 0) {
         return errno;

@@ -204,6 +204,33 @@ std::optional<std::string> path_for_narrow_apis(const std::filesystem::path& fol
     return utf8_from_wide(text);
 }
 
+void remove_tree(const std::filesystem::path& folder) {
+    const std::filesystem::path whole = path_for_opening(folder);
+    WIN32_FIND_DATAW entry;
+    const HANDLE listing = FindFirstFileW((whole / L"*").c_str(), &entry);
+    if (listing != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring_view name = entry.cFileName;
+            if (name == L"." || name == L"..") {
+                continue;
+            }
+            const std::filesystem::path inner = whole / name;
+            const bool is_folder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                                   (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+            if (is_folder) {
+                remove_tree(inner);
+            } else if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+                RemoveDirectoryW(inner.c_str());  // a link to a folder: only the link goes
+            } else {
+                SetFileAttributesW(inner.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(inner.c_str());
+            }
+        } while (FindNextFileW(listing, &entry));
+        FindClose(listing);
+    }
+    RemoveDirectoryW(whole.c_str());
+}
+
 int store_durably(std::FILE* file) {
     if (std::fflush(file) != 0) {
         return errno;
