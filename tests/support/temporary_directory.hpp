@@ -7,7 +7,6 @@
 #include <random>
 #include <string>
 
-#include "organizer_foundations/platform.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 #include "organizer_foundations/utf8_path.hpp"
 
@@ -22,7 +21,7 @@ public:
                 ("sorvanta-test-" + std::to_string(generator()));
         std::filesystem::create_directories(path_);
     }
-    ~temporary_directory() { platform::remove_tree(path_); }
+    ~temporary_directory();
     temporary_directory(const temporary_directory&) = delete;
     temporary_directory& operator=(const temporary_directory&) = delete;
 

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "log_setup.hpp"
+#include "organizer_foundations/platform.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 #include "run_options.hpp"
 #include "window/app.hpp"
@@ -113,7 +114,8 @@ startup_choice parse_startup_arguments(const std::vector<std::string>& arguments
 }
 
 int run_desktop_program(int argc, char** argv) {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::vector<std::string> arguments = platform::utf8_arguments(argc, argv);
+    arguments.erase(arguments.begin());
     const startup_choice choice = parse_startup_arguments(arguments, std::cout, std::cerr);
     if (!choice.level) {
         return choice.exit_status;
@@ -123,9 +125,9 @@ int run_desktop_program(int argc, char** argv) {
                                             .count();
     configure_console_logging(*choice.level);
 
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     // Qt would abort without a word a user can act on.
-    if (display_is_missing(qgetenv("QT_QPA_PLATFORM").toStdString(),
+    if (platform::gui_needs_a_display_server() &&
+        display_is_missing(qgetenv("QT_QPA_PLATFORM").toStdString(),
                            !qEnvironmentVariableIsEmpty("DISPLAY"),
                            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))) {
         std::cerr << "sorvanta: no display to open the window on (neither DISPLAY nor "
@@ -133,7 +135,6 @@ int run_desktop_program(int argc, char** argv) {
                   << std::endl;
         return 1;
     }
-#endif
     QApplication application(argc, argv);
     try {
         App window(tax_year, startup_timestamp);

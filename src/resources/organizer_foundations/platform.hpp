@@ -29,6 +29,10 @@ void prepare_console();
 
 bool is_terminal(std::FILE* stream);
 
+// Whether a program's window needs a display server that the environment names
+// (DISPLAY or WAYLAND_DISPLAY on Linux); Windows always has its desktop.
+bool gui_needs_a_display_server();
+
 // The running program's own file.
 std::filesystem::path running_program();
 

@@ -24,6 +24,10 @@ bool is_terminal(std::FILE* stream) {
     return isatty(fileno(stream)) != 0;
 }
 
+bool gui_needs_a_display_server() {
+    return true;
+}
+
 std::filesystem::path running_program() {
     std::error_code error;
     auto executable = std::filesystem::read_symlink("/proc/self/exe", error);

@@ -54,6 +54,10 @@ bool is_terminal(std::FILE* stream) {
     return _isatty(_fileno(stream)) != 0;
 }
 
+bool gui_needs_a_display_server() {
+    return false;
+}
+
 std::filesystem::path running_program() {
     std::wstring buffer(32768, L'\0');
     const DWORD length =
