@@ -113,8 +113,18 @@ void add_reading_limit_options(CLI::App& command, reading_limits& limits) {
             [&limits](long long milliseconds) {
                 limits.page_time = std::chrono::milliseconds(milliseconds);
             },
-            "Seconds one page may take to read (default 20); a page that takes longer is read "
-            "without text, and its organizer is named as damaged")
+            "Seconds of processor time one page may take to read (default 20); a page that takes "
+            "longer is read without text, and its organizer is named as damaged")
+        ->type_name("SECONDS")
+        ->transform(converted("a number of seconds above 0, at most 86400", time_in_milliseconds));
+    command
+        .add_option_function<long long>(
+            "--max-document-seconds",
+            [&limits](long long milliseconds) {
+                limits.document_time = std::chrono::milliseconds(milliseconds);
+            },
+            "Seconds of processor time one organizer may take to read, its form fields and "
+            "every page (default 300); an organizer that takes longer fails, naming the limit")
         ->type_name("SECONDS")
         ->transform(converted("a number of seconds above 0, at most 86400", time_in_milliseconds));
 }

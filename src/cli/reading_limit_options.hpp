@@ -19,8 +19,8 @@ std::optional<std::size_t> memory_size_from_argument(std::string_view argument);
 // A positive number of seconds ("20", "0.5"), at most a day; nullopt else.
 std::optional<std::chrono::milliseconds> seconds_from_argument(std::string_view argument);
 
-// Adds --max-document-memory and --max-page-seconds to command, writing
-// into limits, which must outlive the parse.
+// Adds --max-document-memory, --max-page-seconds and --max-document-seconds
+// to command, writing into limits, which must outlive the parse.
 void add_reading_limit_options(CLI::App& command, reading_limits& limits);
 
 }  // namespace sorvanta::cli

@@ -1,19 +1,19 @@
 #include "mapping_fit.hpp"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <utility>
 
 #include "organizer_foundations/mapping_fields.hpp"
-#include "organizer_foundations/reader_contract.hpp"
 
 namespace sorvanta {
 namespace {
 
-std::vector<field_fit> fields_of(const mapping_document& mapping, const std::string& section_key,
+std::vector<field_fit> fields_of(const mapping_document& section, const std::string& section_key,
                                  std::string_view mapping_path) {
     std::vector<field_fit> fields;
-    const mapping_document* entries = find_section_fields(mapping, section_key, mapping_path);
+    const mapping_document* entries = fields_of_section(section, section_key, mapping_path);
     if (entries == nullptr) {
         return fields;
     }
@@ -31,15 +31,16 @@ std::vector<field_fit> fields_of(const mapping_document& mapping, const std::str
 mapping_fit_tally::mapping_fit_tally(const mapping_document& mapping, std::string_view mapping_path,
                                      std::string_view label_key) {
     check_mapping_sections(mapping, mapping_path, label_key);
+    // The first section of each form id: the one that the readers use.
+    std::map<std::string, std::string, std::less<>> first_section_of_form;
     for (const auto& [section_key, section] : mapping.items()) {
         section_fit fit;
         fit.section_key = section_key;
         fit.form_id = section.at(std::string(label_key)).get<std::string>();
-        fit.fields = fields_of(mapping, section_key, mapping_path);
-        const std::optional<std::string> first =
-            first_section_with_label(mapping, fit.form_id, label_key);
-        if (first && *first != section_key) {
-            fit.shadowed_by = first;
+        fit.fields = fields_of(section, section_key, mapping_path);
+        const auto [first, is_first] = first_section_of_form.emplace(fit.form_id, section_key);
+        if (!is_first) {
+            fit.shadowed_by = first->second;
         }
         section_index_.emplace(section_key, sections_.size());
         sections_.push_back(std::move(fit));

@@ -158,6 +158,7 @@ TEST_F(command_line, bad_options_are_usage_errors) {
         {"run", "--folder", location},
         {"run", "--software", "drake", "--folder", location, "--item", "Wages 3A"},
         {"run", "--software", "drake", "--folder", location, "--items", "some"},
+        {"run", "--software", "drake", "--folder", location, "--max-document-seconds", "-1"},
         {"run", "--software", "drake", "--folder", location, "--items", "none", "--item", "W | 3"},
         {"run", "--software", "drake", "--folder", location, "--extra-sheets",
          location + "no.xlsx"},

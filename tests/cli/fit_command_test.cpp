@@ -524,6 +524,7 @@ TEST_F(fit_command, bad_options_are_usage_errors_told_before_any_reading) {
         {"--software", "drake", "--folder", location, "--report", "missing/fit.csv"},
         {"--software", "drake", "--folder", location, "--jobs", "65"},
         {"--software", "drake", "--folder", location, "--max-page-seconds", "0"},
+        {"--software", "drake", "--folder", location, "--max-document-seconds", "0"},
         {"--software", "drake", "--folder", location, "--layout", "entry"},
     };
     for (const auto& arguments : cases) {
@@ -546,9 +547,10 @@ TEST_F(fit_command, help_tells_what_it_prints_and_its_exit_statuses) {
     EXPECT_EQ(result.exit_status, 0);
     for (const char* part :
          {"--software", "--folder", "--report FILE.csv|FILE.json", "--mappings DIR", "--jobs",
-          "--max-document-memory", "--max-page-seconds", "<< found on no page", "(Drake: the lines",
-          "Exit status:\n  0  the fit was printed", "\n  1  an organizer could not be read",
-          "\n  2  usage error", "Example:\n  sorvanta-cli mapping --software lacerte --copy\n"}) {
+          "--max-document-memory", "--max-page-seconds", "--max-document-seconds",
+          "<< found on no page", "(Drake: the lines", "Exit status:\n  0  the fit was printed",
+          "\n  1  an organizer could not be read", "\n  2  usage error",
+          "Example:\n  sorvanta-cli mapping --software lacerte --copy\n"}) {
         EXPECT_NE(result.standard_output.find(part), std::string::npos) << part << "\n"
                                                                         << result.standard_output;
     }

@@ -47,6 +47,8 @@ TEST(mapping_file, bad_files_fail_naming_the_file_and_the_reason) {
              return text + "1" + std::string(65, '}');
          }(),
          "the mapping file nests deeper than 64 levels"},
+        {"large.json", "{\"A\": {\"note\": \"" + std::string(9 << 20, 'x') + "\"}}",
+         "the mapping file is larger than 8 MiB, which no mapping file needs"},
     };
     testing::temporary_directory folder;
     for (const auto& [name, content, problem_part] : cases) {
@@ -203,6 +205,30 @@ TEST(mapping_file, sections_are_checked_for_what_a_reader_steers_by) {
         } catch (const input_error& error) {
             EXPECT_EQ(std::string(error.what()), "drake.json: " + row.problem);
         }
+    }
+}
+
+// Each section is checked where it stands, without a search of the ones
+// before it: a mapping of 60,000 sections is checked in one pass, and the
+// fault in its last one is named.
+TEST(mapping_file, the_sections_of_a_large_mapping_are_checked_in_one_pass) {
+    constexpr int section_count = 60'000;
+    std::string text = "{";
+    for (int number = 0; number < section_count; ++number) {
+        text += "\"S" + std::to_string(number) + "\": {\"required\": true, \"form_label\": \"F" +
+                std::to_string(number) + "\", \"fields\": [{\"field_name\": \"Employer\", " +
+                (number + 1 < section_count ? "\"field_id\": \"EMP\"" : "\"id\": 1") + "}]}, ";
+    }
+    text.resize(text.size() - 2);
+    text += "}";
+    testing::temporary_directory folder;
+    const auto mapping = load_mapping_file_at(folder.write_file("many.json", text));
+    try {
+        check_mapping_sections(mapping, "drake.json", "form_label", {"field_id"});
+        ADD_FAILURE() << "accepted";
+    } catch (const input_error& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "drake.json: section \"S59999\", field \"Employer\" has no \"field_id\"");
     }
 }
 

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "cch_samples.hpp"
 #include "hostile_pdf.hpp"
@@ -161,9 +163,7 @@ TEST_F(damaged_organizers, what_is_no_pdf_file_ends_the_run_with_its_cause) {
     const std::vector<entry_case> cases = {
         {"not a regular file", [](const std::filesystem::path& path) { return make_fifo(path); }},
         {"is a directory",
-         [](const std::filesystem::path& path) {
-             return std::filesystem::create_directory(path);
-         }},
+         [](const std::filesystem::path& path) { return std::filesystem::create_directory(path); }},
         {"empty file, not a PDF",
          [](const std::filesystem::path& path) { return std::ofstream(path).good(); }},
     };
@@ -175,9 +175,9 @@ TEST_F(damaged_organizers, what_is_no_pdf_file_ends_the_run_with_its_cause) {
         }
         const program_result result = run(folder, "xlsx");
         EXPECT_EQ(result.exit_status, 1);
-        EXPECT_EQ(result.standard_output,
-                  "Error: " + folder.shown("2024 X900 Odd.pdf") +
-                      ": cannot be opened as a PDF: " + row.cause + "\n\n1 organizer: 1 failed\n");
+        EXPECT_EQ(result.standard_output, "Error: " + folder.shown("2024 X900 Odd.pdf") +
+                                              ": cannot be opened as a PDF: " + row.cause +
+                                              "\n\n1 organizer: 1 failed\n");
         EXPECT_NE(result.standard_error.find("Processing 1 of 1: 2024 X900 Odd.pdf\n"),
                   std::string::npos);
         EXPECT_FALSE(std::filesystem::exists(folder.path() / "Document Request List.xlsx"));
@@ -207,6 +207,13 @@ TEST_F(damaged_organizers, budgets_stop_costly_files_and_the_run_goes_on) {
          {"--max-page-seconds", "1"},
          "page 1 takes longer than 1 s to read",
          false},
+        // Sixty pages that would take a second each: the organizer ends at
+        // its own budget.
+        {"2024 X802 Slow.pdf",
+         [](const std::filesystem::path& path) { fixtures::write_form_nest_pdf(path, 30, 10, 60); },
+         {"--max-page-seconds", "1", "--max-document-seconds", "3"},
+         "takes longer than 3 s to read",
+         true},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.costly);
@@ -228,29 +235,173 @@ TEST_F(damaged_organizers, budgets_stop_costly_files_and_the_run_goes_on) {
     }
 }
 
-// Without --keep-going the first file that cannot be read ends the run; a
-// file being read ahead meanwhile, which would take for ever, is given up.
-// Were it not, this run would never end.
-TEST_F(damaged_organizers, a_failure_that_ends_the_run_stops_the_reading_ahead) {
+// Keeps every core busy while it lives, as other programs on a practice's
+// machine may.
+class busy_machine {
+public:
+    busy_machine() {
+        const unsigned threads = 2 * std::max(std::thread::hardware_concurrency(), 1u);
+        for (unsigned started = 0; started < threads; ++started) {
+            spinning_.emplace_back([this] {
+                while (!stopping_.load(std::memory_order_relaxed)) {
+                }
+            });
+        }
+    }
+    ~busy_machine() {
+        stopping_.store(true, std::memory_order_relaxed);
+        for (auto& thread : spinning_) {
+            thread.join();
+        }
+    }
+    busy_machine(const busy_machine&) = delete;
+    busy_machine& operator=(const busy_machine&) = delete;
+
+private:
+    std::atomic<bool> stopping_{false};
+    std::vector<std::thread> spinning_;
+};
+
+// Two text bombs beside two organizers, read on one thread and on two while
+// the machine is busy: each bomb needs more memory than its budget sooner
+// than its page runs out of processor time, whatever the load, so the
+// outcome, the report and the list are the same.
+TEST_F(damaged_organizers, budget_verdicts_are_the_same_whatever_the_jobs_on_a_busy_machine) {
     temporary_directory folder;
-    for (const char* name : {"2024 X1 First.pdf", "2024 X2 Second.pdf"}) {
-        std::ofstream created(folder.path() / name);
+    for (const auto& organizer : {smith, brown}) {
+        std::filesystem::copy_file(originals.path() / (organizer + ".pdf"),
+                                   folder.path() / (organizer + ".pdf"));
     }
-    // The folder's own order decides which is read first: that one stays
-    // empty, and fails; the other draws for ever.
-    std::vector<std::filesystem::path> in_order;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-        in_order.push_back(entry.path());
+    const std::vector<std::string> bombs = {"2024 X806 Bomb.pdf", "2024 X807 Bomb.pdf"};
+    for (const auto& bomb : bombs) {
+        fixtures::write_text_bomb_pdf(folder.path() / bomb, 20'000'000);
     }
-    ASSERT_EQ(in_order.size(), 2u);
-    fixtures::write_form_nest_pdf(in_order[1], 30, 10);
-    const program_result result =
-        run(folder, "csv", {"--jobs", "2", "--max-page-seconds", "86400"});
-    EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.standard_output,
-              "Error: " + shown_path(in_order[0]) +
-                  ": cannot be opened as a PDF: empty file, not a PDF\n\n2 organizers: 1 failed, 1 "
-                  "not read\n");
+    struct outcome {
+        int exit_status;
+        std::string shown;
+        std::string report;
+        std::string list;
+    };
+    const auto report = elsewhere.path() / "report.csv";
+    const auto run_with_jobs = [&](const std::string& jobs) {
+        const program_result result =
+            run(folder, "csv",
+                {"--keep-going", "--quiet", "--jobs", jobs, "--max-document-memory", "64MiB",
+                 "--max-page-seconds", "3", "--report", report.string()});
+        return outcome{result.exit_status, result.standard_output, read_file(report),
+                       read_file(folder.path() / "Document Request List.csv")};
+    };
+    const busy_machine busy;
+    const outcome alone = run_with_jobs("1");
+    const outcome helped = run_with_jobs("2");
+    EXPECT_EQ(helped.exit_status, alone.exit_status);
+    EXPECT_EQ(helped.shown, alone.shown);
+    EXPECT_EQ(helped.report, alone.report);
+    EXPECT_EQ(helped.list, alone.list);
+    for (const auto& bomb : bombs) {
+        EXPECT_NE(alone.shown.find("\nError: " + folder.shown(bomb) +
+                                   ": needs more than 64 MiB to read\n"),
+                  std::string::npos)
+            << alone.shown;
+    }
+}
+
+// Without --keep-going the first file that cannot be read ends the run; a
+// file being read ahead meanwhile, which would take for ever (drawing its
+// page, or reading its form fields), is given up. Were it not, this run
+// would never end.
+TEST_F(damaged_organizers, a_failure_that_ends_the_run_stops_the_reading_ahead) {
+    struct endless_case {
+        const char* step;
+        void (*write)(const std::filesystem::path&);
+    };
+    const endless_case cases[] = {
+        {"drawing a page",
+         [](const std::filesystem::path& path) { fixtures::write_form_nest_pdf(path, 30, 10); }},
+        {"reading the form fields",
+         [](const std::filesystem::path& path) {
+             fixtures::write_shared_widgets_form_pdf(path, 100'000, 100'000);
+         }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.step);
+        temporary_directory folder;
+        for (const char* name : {"2024 X1 First.pdf", "2024 X2 Second.pdf"}) {
+            std::ofstream created(folder.path() / name);
+        }
+        // The folder's own order decides which is read first: that one stays
+        // empty, and fails; the other takes for ever.
+        std::vector<std::filesystem::path> in_order;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            in_order.push_back(entry.path());
+        }
+        ASSERT_EQ(in_order.size(), 2u);
+        row.write(in_order[1]);
+        const program_result result =
+            run(folder, "csv",
+                {"--jobs", "2", "--max-page-seconds", "86400", "--max-document-seconds", "86400"});
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_EQ(result.standard_output,
+                  "Error: " + shown_path(in_order[0]) +
+                      ": cannot be opened as a PDF: empty file, not a PDF\n\n2 organizers: 1 "
+                      "failed, 1 not read\n");
+    }
+}
+
+// Organizers whose links, or whose page's resources, nest 100,000 levels
+// deep, which MuPDF would walk recursively as it loads the page: the run,
+// the fit and inspect go on; a page whose resources nest too deep is named,
+// and the others are exported.
+TEST_F(damaged_organizers, what_nests_too_deep_for_mupdf_is_named_and_the_run_goes_on) {
+    temporary_directory folder;
+    std::filesystem::copy_file(originals.path() / (smith + ".pdf"),
+                               folder.path() / (smith + ".pdf"));
+    const std::string linked = "2024 X803 Linked.pdf";
+    fixtures::write_deep_destination_pdf(folder.path() / linked, 100'000);
+    const std::vector<std::string> too_deep = {"2024 X804 Named.pdf", "2024 X805 Drawn.pdf"};
+    fixtures::write_deep_resources_pdf(folder.path() / too_deep[0], 100'000, false);
+    fixtures::write_deep_resources_pdf(folder.path() / too_deep[1], 100'000, true);
+    const std::string problem =
+        ": page 1 could not be read: its resources nest deeper than 256 levels";
+
+    const program_result result = run(folder, "csv", {"--keep-going"});
+    EXPECT_EQ(result.exit_status, 1) << result.standard_output << result.standard_error;
+    for (const auto& name : too_deep) {
+        EXPECT_NE(result.standard_output.find("\nWarning: " + folder.shown(name) + problem + "\n"),
+                  std::string::npos)
+            << result.standard_output;
+    }
+    EXPECT_EQ(result.standard_output.find(linked), std::string::npos) << result.standard_output;
+    const documents_by_file read = documents_in(folder.path() / "Document Request List.csv");
+    EXPECT_EQ(read.count(smith), 1u);
+
+    const program_result fit =
+        run_program(program_directory() / "sorvanta-cli",
+                    {"fit", "--software", "cch-axcess", "--folder", folder.location(), "--quiet"},
+                    elsewhere.path());
+    EXPECT_EQ(fit.exit_status, 1) << fit.standard_output << fit.standard_error;
+    for (const auto& name : too_deep) {
+        EXPECT_NE(fit.standard_output.find(folder.shown(name) + problem), std::string::npos)
+            << fit.standard_output;
+    }
+
+    const auto inspect = [&](const std::string& name) {
+        return run_program(program_directory() / "sorvanta-cli",
+                           {"inspect", folder.location() + name}, elsewhere.path());
+    };
+    const program_result inspected_link = inspect(linked);
+    EXPECT_EQ(inspected_link.exit_status, 0) << inspected_link.standard_error;
+    EXPECT_NE(inspected_link.standard_output.find("\"Linked page\""), std::string::npos)
+        << inspected_link.standard_output;
+    for (const auto& name : too_deep) {
+        SCOPED_TRACE(name);
+        const program_result inspected = inspect(name);
+        EXPECT_EQ(inspected.exit_status, 0) << inspected.standard_error;
+        EXPECT_NE(inspected.standard_output.find("\npage 1  size "), std::string::npos)
+            << inspected.standard_output;
+        EXPECT_NE(inspected.standard_error.find(folder.shown(name) + problem), std::string::npos)
+            << inspected.standard_error;
+    }
 }
 
 // A file name can hold a line feed or a terminal escape: what the run
@@ -332,9 +483,9 @@ TEST_F(damaged_organizers, every_organizer_is_accounted_for_in_the_outcome_and_t
             elsewhere.path());
         EXPECT_EQ(result.exit_status, 1);
         const std::string& shown = result.standard_output;
-        EXPECT_TRUE(shown.starts_with("Data exported to " + folder.shown("Document Request List.csv") +
-                                      "\n\nError: " + folder.shown("Broken-700-Org.pdf") +
-                                      ": cannot be opened as a PDF: "))
+        EXPECT_TRUE(shown.starts_with(
+            "Data exported to " + folder.shown("Document Request List.csv") +
+            "\n\nError: " + folder.shown("Broken-700-Org.pdf") + ": cannot be opened as a PDF: "))
             << shown;
         EXPECT_NE(shown.find("\nWarning: " + folder.shown("Smith-318-Org.pdf") + ": " + problem +
                              "\n\n5 organizers: 2 exported, 1 skipped (later year), 1 skipped (no "

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "hostile_pdf.hpp"
 #include "support/damaged_pdf.hpp"
 #include "support/temporary_directory.hpp"
 
@@ -94,6 +95,25 @@ TEST_F(read_ahead_folder, a_file_that_cannot_be_read_fails_as_when_read_directly
         EXPECT_EQ(error.what(), direct_error);
     }
     EXPECT_EQ(first_line(open_organizer_document(path_of(2))), line_of_file(3));
+}
+
+// Documents of 3 MiB each, with 8 MiB for a document: the helpers stop
+// reading ahead once the documents waiting for the worker hold that much,
+// before the count of documents stops them, and go on as the worker takes
+// them.
+TEST_F(read_ahead_folder, documents_that_fill_the_memory_are_served_in_order_as_helpers_wait) {
+    constexpr std::size_t value_bytes = std::size_t{3} << 20;
+    for (int number = 1; number <= 8; ++number) {
+        names.push_back(std::to_string(number) + ".pdf");
+        fixtures::write_large_form_values_pdf(folder.path() / names.back(), value_bytes, 1);
+    }
+    const document_read_ahead read_ahead(folder.location(), names, 2,
+                                         {.document_memory = std::size_t{8} << 20});
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        const pdf_document document = open_organizer_document(path_of(index));
+        EXPECT_EQ(document.path(), path_of(index));
+        EXPECT_EQ(document.form_fields().find("Field0")->value->size(), value_bytes);
+    }
 }
 
 // Ended early (a run that stops at a failure), it lets its helpers go and

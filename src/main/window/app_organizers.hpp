@@ -72,8 +72,8 @@ public:
     // From "Process Organizers" until the run has enabled its controls again.
     bool run_in_progress() const { return run_in_progress_; }
     // The budgets of reading each organizer in the runs to come (the
-    // command line's --max-document-memory and --max-page-seconds); the
-    // defaults unless set.
+    // command line's --max-document-memory, --max-page-seconds and
+    // --max-document-seconds); the defaults unless set.
     void set_reading_limits(const reading_limits& limits) { reading_limits_ = limits; }
 
     // Applied on this thread by the observer.

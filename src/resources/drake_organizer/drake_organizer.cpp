@@ -60,7 +60,7 @@ std::map<std::string, std::vector<drake_mapped_field>, std::less<>> read_fields_
     const mapping_document& mapping, const std::string& mapping_path) {
     std::map<std::string, std::vector<drake_mapped_field>, std::less<>> fields_by_section;
     for (const auto& [section_key, section] : mapping.items()) {
-        const mapping_document* fields = find_section_fields(mapping, section_key, mapping_path);
+        const mapping_document* fields = fields_of_section(section, section_key, mapping_path);
         if (fields == nullptr) {
             continue;
         }

@@ -68,7 +68,17 @@ document_read_ahead::~document_read_ahead() {
 }
 
 bool document_read_ahead::may_read_next() const {
-    return next_to_read_ < slots_.size() && next_to_read_ < next_to_take_ + window_;
+    return next_to_read_ < slots_.size() && next_to_read_ < next_to_take_ + window_ &&
+           memory_ready_ < limits_.document_memory;
+}
+
+std::optional<prepared_pdf> document_read_ahead::take_document(slot& taken) {
+    if (taken.document) {
+        memory_ready_ -= taken.document->memory_held();
+    }
+    std::optional<prepared_pdf> document = std::move(taken.document);
+    taken.document.reset();
+    return document;
 }
 
 void document_read_ahead::read_documents(std::size_t helper) {
@@ -101,6 +111,7 @@ void document_read_ahead::read_documents(std::size_t helper) {
             lock.lock();
             continue;
         }
+        memory_ready_ += document->memory_held();
         chosen.document = std::move(document);
         chosen.state = slot_state::ready;
         changed_.notify_all();
@@ -122,9 +133,8 @@ std::optional<prepared_pdf> document_read_ahead::take(const std::string& path) {
         return std::nullopt;
     }
     for (auto each = first; each != found; ++each) {
-        if (each->document) {
-            passed.push_back(std::move(*each->document));
-            each->document.reset();
+        if (std::optional<prepared_pdf> document = take_document(*each)) {
+            passed.push_back(std::move(*document));
         }
         each->state = slot_state::dropped;
     }
@@ -142,9 +152,9 @@ std::optional<prepared_pdf> document_read_ahead::take(const std::string& path) {
         return std::nullopt;
     }
     changed_.wait(lock, [&found] { return found->state == slot_state::ready; });
-    std::optional<prepared_pdf> taken = std::move(found->document);
-    found->document.reset();
+    std::optional<prepared_pdf> taken = take_document(*found);
     found->state = slot_state::taken;
+    changed_.notify_all();
     return taken;
 }
 

@@ -9,9 +9,11 @@
 // same error.
 //
 // Memory: at most two documents per helper thread are read and not yet
-// taken, so a run of thousands of organizers holds only a few at a time. A
-// document the worker is done with goes back to the helper that read it, to
-// be dropped there (see spent_document_sink).
+// taken, and together they hold no more than one document may take (the
+// memory of reading_limits): the helpers wait while they do. So a run of
+// thousands of organizers, or of a few that take their whole budget, holds
+// only a few at a time. A document the worker is done with goes back to
+// the helper that read it, to be dropped there (see spent_document_sink).
 #pragma once
 
 #include <condition_variable>
@@ -70,6 +72,10 @@ private:
         std::size_t helper = 0;
     };
 
+    // Takes the slot's document out, ready or not, for the worker or to be
+    // dropped.
+    std::optional<prepared_pdf> take_document(slot& taken);
+
     void read_documents(std::size_t helper);
     bool may_read_next() const;
     void take_spent(prepared_pdf spent) noexcept override;
@@ -84,6 +90,8 @@ private:
     std::size_t next_to_read_ = 0;
     std::size_t next_to_take_ = 0;
     std::size_t window_ = 0;
+    // The memory of the documents that are ready and not yet taken.
+    std::size_t memory_ready_ = 0;
     bool stopping_ = false;
     // Per helper, the documents it read that the worker is done with.
     std::vector<std::vector<prepared_pdf>> spent_;

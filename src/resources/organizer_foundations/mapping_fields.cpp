@@ -64,11 +64,20 @@ const mapping_document* find_section_fields(const mapping_document& mapping,
                                             std::string_view section_key,
                                             std::string_view mapping_path) {
     const auto section = mapping.find(std::string(section_key));
-    if (section == mapping.end() || !section->is_object()) {
+    if (section == mapping.end()) {
         throw mapping_error(std::string(mapping_path), "there is no " + section_place(section_key));
     }
-    const auto fields = section->find("fields");
-    if (fields == section->end()) {
+    return fields_of_section(*section, section_key, mapping_path);
+}
+
+const mapping_document* fields_of_section(const mapping_document& section,
+                                          std::string_view section_key,
+                                          std::string_view mapping_path) {
+    if (!section.is_object()) {
+        throw mapping_error(std::string(mapping_path), "there is no " + section_place(section_key));
+    }
+    const auto fields = section.find("fields");
+    if (fields == section.end()) {
         return nullptr;
     }
     if (!fields->is_array()) {
@@ -135,7 +144,7 @@ void check_mapping_sections(const mapping_document& mapping, std::string_view ma
                 std::string(mapping_path),
                 section_place(section_key) + ": " + quoted(label_key) + " is not a text");
         }
-        const mapping_document* fields = find_section_fields(mapping, section_key, mapping_path);
+        const mapping_document* fields = fields_of_section(section, section_key, mapping_path);
         if (fields == nullptr) {
             continue;
         }

@@ -27,10 +27,17 @@ std::string shown_mapping_path(std::string_view mapping_file_name);
 
 // The section's "fields" list, or nullptr when the section has no "fields".
 // Throws input_error naming mapping_path for a section that does not exist
-// or is not an object, and for "fields" that is not a list.
+// or is not an object, and for "fields" that is not a list. Finding the
+// section takes a pass over the sections: a pass over every section takes
+// each one's fields with fields_of_section instead.
 const mapping_document* find_section_fields(const mapping_document& mapping,
                                             std::string_view section_key,
                                             std::string_view mapping_path);
+
+// As find_section_fields, for the section object itself.
+const mapping_document* fields_of_section(const mapping_document& section,
+                                          std::string_view section_key,
+                                          std::string_view mapping_path);
 
 // As find_section_fields, but a section without "fields" is an error too.
 const mapping_document& section_fields(const mapping_document& mapping,

@@ -1,7 +1,6 @@
 #include "mapping_file.hpp"
 
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -181,19 +180,39 @@ parsed_mappings& parsed() {
     return instance;
 }
 
-// The file parsed and checked; throws input_error naming it.
-std::shared_ptr<const mapping_document> read_mapping(const std::filesystem::path& path,
-                                                     const std::string& shown_name) {
+[[noreturn]] void refuse_as_too_large(const std::string& shown_name) {
+    throw mapping_error(shown_name, "the mapping file is larger than " +
+                                        std::to_string(largest_mapping_file >> 20) +
+                                        " MiB, which no mapping file needs");
+}
+
+// The file's content, up to the largest size: one that grew past it since
+// it was measured is refused too.
+std::string mapping_content(const std::filesystem::path& path, const std::string& shown_name) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         throw mapping_error(shown_name, "the mapping file cannot be read");
     }
-    // Read whole first: parsing from memory is several times faster than
-    // from the stream.
-    const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string content;
+    std::vector<char> piece(std::size_t{1} << 16);
+    while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
+        content.append(piece.data(), static_cast<std::size_t>(in.gcount()));
+        if (content.size() > largest_mapping_file) {
+            refuse_as_too_large(shown_name);
+        }
+    }
     if (in.bad()) {
         throw mapping_error(shown_name, "the mapping file cannot be read");
     }
+    return content;
+}
+
+// The file parsed and checked; throws input_error naming it.
+std::shared_ptr<const mapping_document> read_mapping(const std::filesystem::path& path,
+                                                     const std::string& shown_name) {
+    // Read whole first: parsing from memory is several times faster than
+    // from the stream.
+    const std::string content = mapping_content(path, shown_name);
     auto document = std::make_shared<mapping_document>(parse_mapping(content, shown_name));
     if (!document->is_object()) {
         throw mapping_error(shown_name, "the mapping file must hold one JSON object of sections");
@@ -220,6 +239,9 @@ mapping_document load_mapping_file_at(const std::filesystem::path& path) {
     const std::filesystem::file_time_type changed = std::filesystem::last_write_time(path, error);
     if (error) {
         throw mapping_error(shown_name, "the mapping file cannot be read: " + error.message());
+    }
+    if (size > largest_mapping_file) {
+        refuse_as_too_large(shown_name);
     }
     auto& cache = parsed();
     {

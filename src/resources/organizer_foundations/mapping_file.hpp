@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -21,11 +22,16 @@ using mapping_document = nlohmann::ordered_json;
 // Mappings nest a few levels; a deeper one is refused when it is parsed.
 inline constexpr std::size_t deepest_mapping_level = 64;
 
+// Mappings take some ten kilobytes; a file larger than this is refused
+// before it is read, as it would take many times its size to parse.
+inline constexpr std::uintmax_t largest_mapping_file = std::uintmax_t{8} << 20;
+
 // Loads the mapping file in use under file_name: the practice's, else the
 // shipped one (mapping_location.hpp). Throws input_error naming the file
-// for a file that is missing or unreadable, that is not JSON (with the
-// parser's reason), that nests deeper than deepest_mapping_level, or whose
-// top level is not an object of at least one section.
+// for a file that is missing or unreadable, that is larger than
+// largest_mapping_file, that is not JSON (with the parser's reason), that
+// nests deeper than deepest_mapping_level, or whose top level is not an
+// object of at least one section.
 mapping_document load_mapping_file(std::string_view file_name);
 mapping_document load_mapping_file_at(const std::filesystem::path& path);
 

@@ -31,58 +31,6 @@
 namespace sorvanta {
 namespace {
 
-// A log line written while a document was read, to be written again when
-// the document's user reaches the step it belongs to.
-struct held_log_line {
-    const logging::logger* log;
-    logging::level level;
-    std::string message;
-};
-using held_log_lines = std::vector<held_log_line>;
-
-void write_held_lines(held_log_lines& lines) {
-    for (const held_log_line& line : lines) {
-        line.log->log(line.level, line.message);
-    }
-    lines.clear();
-}
-
-// MuPDF's own warnings and error prints ("repairing PDF document", "cannot
-// find object") help support, not the user: they go to the debug log, with
-// a line for each page whose text is extracted.
-const logging::logger& mupdf_log() {
-    static const logging::logger log("mupdf");
-    return log;
-}
-
-const logging::logger& damage_log() {
-    static const logging::logger log("resources.pdf_document");
-    return log;
-}
-
-// While a document is read, this thread's log lines go here instead of the
-// log; nullptr otherwise.
-thread_local held_log_lines* lines_being_held = nullptr;
-
-void log_or_hold(const logging::logger& log, logging::level level, std::string message) {
-    if (!log.is_enabled_for(level)) {
-        return;
-    }
-    if (lines_being_held != nullptr) {
-        lines_being_held->push_back({&log, level, std::move(message)});
-    } else {
-        log.log(level, message);
-    }
-}
-
-extern "C" void log_mupdf_message(void* /*user*/, const char* message) {
-    try {
-        log_or_hold(mupdf_log(), logging::level::debug, message);
-    } catch (...) {
-        // MuPDF calls this from C; nothing may escape.
-    }
-}
-
 // The step that a MuPDF call belongs to, for the error it may raise.
 struct failure_place {
     std::string_view file;  // empty while no document is concerned
@@ -150,6 +98,7 @@ public:
     fz_alloc_context allocator() { return {this, allocate, reallocate, release}; }
 
     std::size_t limit() const { return limit_; }
+    std::size_t used() const { return used_.load(std::memory_order_relaxed); }
     bool exceeded() const { return exceeded_.load(std::memory_order_relaxed); }
 
     // Takes bytes of the budget for what the document keeps outside MuPDF;
@@ -231,6 +180,66 @@ private:
     std::atomic<bool> exceeded_{false};
 };
 
+// A log line written while a document was read, to be written again when
+// the document's user reaches the step it belongs to.
+struct held_log_line {
+    const logging::logger* log;
+    logging::level level;
+    std::string message;
+};
+using held_log_lines = std::vector<held_log_line>;
+
+void write_held_lines(held_log_lines& lines) {
+    for (const held_log_line& line : lines) {
+        line.log->log(line.level, line.message);
+    }
+    lines.clear();
+}
+
+// MuPDF's own warnings and error prints ("repairing PDF document", "cannot
+// find object") help support, not the user: they go to the debug log, with
+// a line for each page whose text is extracted.
+const logging::logger& mupdf_log() {
+    static const logging::logger log("mupdf");
+    return log;
+}
+
+const logging::logger& damage_log() {
+    static const logging::logger log("resources.pdf_document");
+    return log;
+}
+
+// Where this thread's log lines go while a document is read, instead of the
+// log, and the budget that they take from.
+struct line_holder {
+    held_log_lines* lines;
+    memory_budget* budget;
+};
+thread_local line_holder lines_being_held{nullptr, nullptr};
+
+// A held line that does not fit the budget is dropped: the budget, now
+// exceeded, fails the document at its next step.
+void log_or_hold(const logging::logger& log, logging::level level, std::string message) {
+    if (!log.is_enabled_for(level)) {
+        return;
+    }
+    if (lines_being_held.lines == nullptr) {
+        log.log(level, message);
+        return;
+    }
+    if (lines_being_held.budget->take(sizeof(held_log_line) + message.size())) {
+        lines_being_held.lines->push_back({&log, level, std::move(message)});
+    }
+}
+
+extern "C" void log_mupdf_message(void* /*user*/, const char* message) {
+    try {
+        log_or_hold(mupdf_log(), logging::level::debug, message);
+    } catch (...) {
+        // MuPDF calls this from C; nothing may escape.
+    }
+}
+
 // Sets MuPDF's abort flag from the watchdog's thread while MuPDF reads it on
 // the reading thread: the cookie exists for this, and MuPDF only polls it.
 // A function of its own so that the thread sanitizer can be told so.
@@ -238,9 +247,11 @@ void abort_extraction(fz_cookie& cookie) {
     __atomic_store_n(&cookie.abort, 1, __ATOMIC_RELAXED);
 }
 
-// Aborts page extractions that run past their deadline or whose reading is
-// cancelled: one thread for the process, asleep but when a deadline passes
-// or a reading is cancelled.
+// Aborts page extractions whose reading thread has used its processor time
+// or whose reading is cancelled: one thread for the process, asleep but
+// when a reading is cancelled or an extraction's time may be up. A thread
+// uses at most a second of processor time a second, so the watchdog sleeps
+// for the least time left of any extraction and looks again.
 class extraction_watchdog {
 public:
     enum class verdict { finished, timed_out, cancelled };
@@ -250,18 +261,18 @@ public:
         return watchdog;
     }
 
-    // Watches one extraction while it lives; verdict() says whether the
-    // watchdog aborted it, and why.
+    // Watches one extraction while it lives: it is aborted once `clock`, the
+    // processor time of the thread that runs it, reaches `deadline`.
+    // outcome() says whether the watchdog aborted it, and why.
     class watch {
     public:
-        watch(fz_cookie& cookie, std::chrono::milliseconds budget,
-              const reading_cancellation* cancellation)
+        watch(fz_cookie& cookie, const platform::thread_cpu_clock& clock,
+              std::chrono::nanoseconds deadline, const reading_cancellation* cancellation)
             : watchdog_(instance()) {
             const std::lock_guard<std::mutex> lock(watchdog_.mutex_);
             id_ = watchdog_.next_id_++;
             watchdog_.watched_.emplace(
-                id_, watched{&cookie, std::chrono::steady_clock::now() + budget, cancellation,
-                             verdict::finished});
+                id_, watched{&cookie, &clock, deadline, cancellation, verdict::finished});
             watchdog_.changed_.notify_all();
         }
         ~watch() {
@@ -290,7 +301,8 @@ public:
 private:
     struct watched {
         fz_cookie* cookie;
-        std::chrono::steady_clock::time_point deadline;
+        const platform::thread_cpu_clock* clock;
+        std::chrono::nanoseconds deadline;
         const reading_cancellation* cancellation;
         verdict outcome;
     };
@@ -308,33 +320,35 @@ private:
     void run() {
         std::unique_lock<std::mutex> lock(mutex_);
         while (!stopping_) {
-            const auto now = std::chrono::steady_clock::now();
-            std::optional<std::chrono::steady_clock::time_point> next_deadline;
+            std::optional<std::chrono::nanoseconds> least_time_left;
             for (auto& [id, each] : watched_) {
-                if (each.outcome == verdict::finished) {
-                    judge(each, now);
+                if (each.outcome != verdict::finished) {
+                    continue;
                 }
-                if (each.outcome == verdict::finished) {
-                    next_deadline = std::min(next_deadline.value_or(each.deadline), each.deadline);
+                if (const auto time_left = judge(each)) {
+                    least_time_left = std::min(least_time_left.value_or(*time_left), *time_left);
                 }
             }
-            if (next_deadline) {
-                changed_.wait_until(lock, *next_deadline);
+            if (least_time_left) {
+                changed_.wait_until(lock, std::chrono::steady_clock::now() + *least_time_left);
             } else {
                 changed_.wait(lock);
             }
         }
     }
 
-    static void judge(watched& each, std::chrono::steady_clock::time_point now) {
+    // Aborts the extraction when its reading is cancelled or its time is
+    // up; else the processor time it has left.
+    static std::optional<std::chrono::nanoseconds> judge(watched& each) {
         if (each.cancellation != nullptr && each.cancellation->cancelled()) {
             each.outcome = verdict::cancelled;
-        } else if (now >= each.deadline) {
+        } else if (const auto used = each.clock->used(); used >= each.deadline) {
             each.outcome = verdict::timed_out;
         } else {
-            return;
+            return each.deadline - used;
         }
         abort_extraction(*each.cookie);
+        return std::nullopt;
     }
 
     std::mutex mutex_;
@@ -603,12 +617,84 @@ private:
     pdf_obj* object_ = nullptr;
 };
 
+// The end of a document's reading before it is through: it was cancelled,
+// or it ran out of its processor time or of its memory. The steps that
+// catch a pdf_error to go on (an unreadable page, a form that cannot be
+// read, a broken entry of the page tree) let it pass.
+class reading_ended : public pdf_error {
+public:
+    reading_ended(std::string file, std::string problem)
+        : pdf_error(std::move(file), std::move(problem), std::nullopt) {}
+};
+
+// The failure of a document that needs more memory than its budget.
+reading_ended over_budget(const std::string& path, const memory_budget& budget) {
+    return reading_ended(path, "needs more than " + memory_size_text(budget.limit()) + " to read");
+}
+
+// The processor time that the reading of a document has used, on the thread
+// that reads it, against the document's budget; and the reading's
+// cancellation. Every step of the reading looks at it, so that the reading
+// ends at once whichever step it is in.
+class reading_clock {
+public:
+    // Starts the document's time now, on the calling thread, which must be
+    // the one that reads the document. The cancellation may be null.
+    reading_clock(const std::string& path, std::chrono::milliseconds budget,
+                  const reading_cancellation* cancellation)
+        : path_(path),
+          clock_(platform::thread_cpu_clock::of_calling_thread()),
+          deadline_(clock_.used() + budget),
+          budget_(budget),
+          cancellation_(cancellation) {}
+
+    const platform::thread_cpu_clock& clock() const { return clock_; }
+    const reading_cancellation* cancellation() const { return cancellation_; }
+    // The clock's reading at which the document's time is up.
+    std::chrono::nanoseconds deadline() const { return deadline_; }
+    bool time_is_up() const { return clock_.used() >= deadline_; }
+
+    // Throws reading_ended when the reading is cancelled or its time is up.
+    // Cheap enough for every object a walk visits: the clock, a system
+    // call, is read once in so many calls.
+    void check() {
+        stop_when_cancelled();
+        if (++calls_since_clock_read_ >= calls_between_clock_reads) {
+            calls_since_clock_read_ = 0;
+            stop_when_time_is_up();
+        }
+    }
+
+    void stop_when_cancelled() const {
+        if (cancellation_ != nullptr && cancellation_->cancelled()) {
+            throw reading_ended(path_, "its reading was stopped");
+        }
+    }
+
+    void stop_when_time_is_up() const {
+        if (time_is_up()) {
+            throw reading_ended(path_, "takes longer than " + seconds_text(budget_) + " to read");
+        }
+    }
+
+private:
+    static constexpr int calls_between_clock_reads = 256;
+
+    const std::string& path_;
+    platform::thread_cpu_clock clock_;
+    std::chrono::nanoseconds deadline_;
+    std::chrono::milliseconds budget_;
+    const reading_cancellation* cancellation_;
+    int calls_since_clock_read_ = 0;
+};
+
 // Reads PDF objects through MuPDF, each access a checked call: a broken
 // object fails with the file named.
 class pdf_objects {
 public:
-    pdf_objects(fz_context* context, const std::string& path, std::string_view step)
-        : context_(context), place_{path, step, {}} {}
+    pdf_objects(fz_context* context, const std::string& path, std::string_view step,
+                std::optional<int> page_index = std::nullopt)
+        : context_(context), place_{path, step, page_index} {}
 
     fz_context* context() const { return context_; }
 
@@ -642,6 +728,22 @@ public:
     void put(pdf_obj* dictionary, pdf_obj* key, pdf_obj* value) const {
         fz_context* context = context_;
         call_mupdf(context, place_, [&] { pdf_dict_put(context, dictionary, key, value); });
+    }
+
+    void remove(pdf_obj* dictionary, pdf_obj* key) const {
+        fz_context* context = context_;
+        call_mupdf(context, place_, [&] { pdf_dict_del(context, dictionary, key); });
+    }
+
+    int entry_count(pdf_obj* dictionary) const {
+        fz_context* context = context_;
+        return call_mupdf(context, place_, [&] { return pdf_dict_len(context, dictionary); });
+    }
+
+    pdf_obj* entry_value(pdf_obj* dictionary, int index) const {
+        fz_context* context = context_;
+        return call_mupdf(context, place_,
+                          [&] { return pdf_dict_get_val(context, dictionary, index); });
     }
 
     int length(pdf_obj* array) const {
@@ -687,15 +789,20 @@ public:
         return call_mupdf(context, place_, [&] { return pdf_to_real(context, number); });
     }
 
+    // The object's number; none for a direct object.
+    std::optional<int> number_of(pdf_obj* object) const {
+        if (!is(object, pdf_is_indirect)) {
+            return std::nullopt;
+        }
+        fz_context* context = context_;
+        return call_mupdf(context, place_, [&] { return pdf_to_num(context, object); });
+    }
+
     // True the first time an indirect object is seen; direct objects cannot
     // recur, so they are always new.
     bool first_visit(pdf_obj* object, std::set<int>& visited) const {
-        if (!is(object, pdf_is_indirect)) {
-            return true;
-        }
-        fz_context* context = context_;
-        const int number = call_mupdf(context, place_, [&] { return pdf_to_num(context, object); });
-        return visited.insert(number).second;
+        const std::optional<int> number = number_of(object);
+        return !number || visited.insert(*number).second;
     }
 
     const failure_place& place() const { return place_; }
@@ -732,10 +839,12 @@ struct page_tree_entry {
 // is a branch, anything else a page. Every object is visited once and the
 // depth is bounded, so a cyclic or bottomless tree ends, and no number the
 // file states (such as /Count) is used. Each entry keeps its place: one that
-// is no page, or cannot be read, becomes an entry with its problem.
+// is no page, or cannot be read, becomes an entry with its problem. What
+// the entries hold is taken from the budget as they are found.
 class page_tree_walk {
 public:
-    explicit page_tree_walk(const pdf_objects& objects) : objects_(objects) {
+    page_tree_walk(const pdf_objects& objects, memory_budget& budget, reading_clock& clock)
+        : objects_(objects), budget_(budget), clock_(clock) {
         inherited_.emplace_back();  // nothing inherited
     }
 
@@ -753,15 +862,21 @@ public:
         std::vector<pending_node> pending;
         pending.push_back({kept_object(objects_.context(), root), 0});
         while (!pending.empty()) {
+            clock_.check();
             const pending_node next = std::move(pending.back());
             pending.pop_back();
             try {
                 visit(next, pending, found);
+            } catch (const reading_ended&) {
+                throw;
             } catch (const pdf_error& failure) {
                 found.push_back({{},
                                  0,
                                  "could not be read: its entry in the page tree is broken (" +
                                      mupdf_message_of(failure) + ")"});
+            }
+            if (found.size() > counted_) {
+                take_from_budget(found.back());
             }
         }
         return found;
@@ -775,6 +890,13 @@ private:
         int depth = 0;
         std::size_t inherited = 0;
     };
+
+    void take_from_budget(const page_tree_entry& entry) {
+        ++counted_;
+        if (!budget_.take(sizeof(page_tree_entry) + entry.problem.capacity())) {
+            throw over_budget(std::string(objects_.place().file), budget_);
+        }
+    }
 
     // What MuPDF said, after the step that the error names.
     std::string mupdf_message_of(const pdf_error& failure) const {
@@ -844,13 +966,20 @@ private:
         if (!has_own) {
             return from_above;
         }
+        if (!budget_.take(sizeof(inherited_attributes))) {
+            throw over_budget(std::string(objects_.place().file), budget_);
+        }
         inherited_.push_back(std::move(own));
         return inherited_.size() - 1;
     }
 
     const pdf_objects& objects_;
+    memory_budget& budget_;
+    reading_clock& clock_;
     std::set<int> visited_;
     std::vector<inherited_attributes> inherited_;
+    // The entries found so far that were taken from the budget.
+    std::size_t counted_ = 0;
 };
 
 // Replaces the document's page tree by one branch that holds the pages the
@@ -860,7 +989,8 @@ private:
 // page).
 std::vector<std::optional<int>> flatten_page_tree(const pdf_objects& objects, fz_document* document,
                                                   const std::vector<page_tree_entry>& entries,
-                                                  const page_tree_walk& walk) {
+                                                  const page_tree_walk& walk,
+                                                  reading_clock& clock) {
     std::vector<std::optional<int>> page_numbers;
     fz_context* context = objects.context();
     ::pdf_document* pdf = objects.pdf_of(document);
@@ -879,11 +1009,17 @@ std::vector<std::optional<int>> flatten_page_tree(const pdf_objects& objects, fz
         call_mupdf(context, place, [&] { return pdf_add_object(context, pdf, branch_object); }));
     int pages = 0;
     for (const page_tree_entry& entry : entries) {
+        clock.check();
         if (!entry.problem.empty()) {
             page_numbers.emplace_back();
             continue;
         }
         pdf_obj* page = entry.page.get();
+        // Only what a page draws is read, and the form from its field tree:
+        // without its annotations, MuPDF loads no links (whose named
+        // destinations it would look up in a name tree as deep as that
+        // nests) and no widgets.
+        objects.remove(page, PDF_NAME(Annots));
         const inherited_attributes& inherited = walk.inherited(entry.inherited);
         const auto give = [&](const kept_object& attribute, pdf_obj* key) {
             if (attribute.get() != nullptr && objects.get(page, key) == nullptr) {
@@ -912,13 +1048,18 @@ std::vector<std::optional<int>> flatten_page_tree(const pdf_objects& objects, fz
 // Reads the terminal fields of the AcroForm field tree, depth first in the
 // document's order. Every object is visited once and the depth is bounded,
 // so a cyclic or bottomless tree ends; each field's partial name is read
-// once and a full name is built only for a terminal field, so the work
-// grows with the tree, not with its depth squared. What the fields hold is
-// taken from the budget.
+// once and a full name is built only for a terminal field, from the named
+// fields above it alone (the unnamed ones between are passed over in one
+// step), so the work grows with the tree and the names, not with the depth
+// times the fields. What the fields hold is taken from the budget before it
+// is built, and the clock is looked at for every field.
 class form_reader {
 public:
-    form_reader(fz_context* context, const std::string& path, memory_budget& budget)
-        : objects_(context, path, "its form fields cannot be read"), budget_(budget) {}
+    form_reader(fz_context* context, const std::string& path, memory_budget& budget,
+                reading_clock& clock)
+        : objects_(context, path, "its form fields cannot be read"),
+          budget_(budget),
+          clock_(clock) {}
 
     form_field_map read(fz_document* document) {
         form_field_map fields;
@@ -933,6 +1074,7 @@ public:
         push_children(top_fields, no_parent, 1, pending);
         std::set<int> visited;
         while (!pending.empty()) {
+            clock_.check();
             const pending_field next = std::move(pending.back());
             pending.pop_back();
             if (next.depth > deepest_tree_level) {
@@ -943,9 +1085,7 @@ public:
             if (!objects_.first_visit(field, visited)) {
                 continue;
             }
-            const std::size_t node = names_.size();
-            names_.push_back({next.parent, partial_name(field)});
-            take_from_budget(names_.back().partial.size() + sizeof(name_node));
+            const std::size_t node = add_name_node(next.parent, partial_name(field));
             pdf_obj* kids = objects_.get(field, PDF_NAME(Kids));
             if (has_child_fields(kids)) {
                 push_children(kids, node, next.depth + 1, pending);
@@ -963,8 +1103,13 @@ private:
     static constexpr std::size_t no_parent = std::numeric_limits<std::size_t>::max();
 
     struct name_node {
-        std::size_t parent;
         std::string partial;
+        // The nearest named field at or above this one, and the nearest
+        // above that one (no_parent for none).
+        std::size_t named;
+        std::size_t named_above;
+        // The length of this field's full name.
+        std::size_t name_length;
     };
 
     struct pending_field {
@@ -975,39 +1120,43 @@ private:
 
     void take_from_budget(std::size_t bytes) const {
         if (!budget_.take(bytes)) {
-            throw pdf_error(std::string(objects_.place().file),
-                            "needs more than " + memory_size_text(budget_.limit()) + " to read",
-                            std::nullopt);
+            throw over_budget(std::string(objects_.place().file), budget_);
         }
     }
 
+    std::size_t add_name_node(std::size_t parent, std::string partial) {
+        take_from_budget(sizeof(name_node) + partial.size());
+        const std::size_t node = names_.size();
+        const std::size_t named_above = parent == no_parent ? no_parent : names_[parent].named;
+        const std::size_t length_above = parent == no_parent ? 0 : names_[parent].name_length;
+        if (partial.empty()) {
+            names_.push_back({{}, named_above, no_parent, length_above});
+        } else {
+            const std::size_t length = length_above + (length_above > 0 ? 1 : 0) + partial.size();
+            names_.push_back({std::move(partial), node, named_above, length});
+        }
+        return node;
+    }
+
     void add_field(form_field_map& fields, pdf_obj* field, std::size_t node) {
+        take_from_budget(sizeof(form_field) + names_[node].name_length);
         form_field read{qualified_name(node), value_text(objects_.get(field, PDF_NAME(V))),
                         value_text(objects_.get(field, PDF_NAME(DV)))};
-        take_from_budget(sizeof(form_field) + read.name.size() +
-                         (read.value ? read.value->size() : 0) +
+        take_from_budget((read.value ? read.value->size() : 0) +
                          (read.default_value ? read.default_value->size() : 0));
         fields.add(std::move(read));
     }
 
     // The partial names from the root down, the empty ones left out, joined
-    // by ".".
+    // by ".": built from the end, one named field at a time.
     std::string qualified_name(std::size_t node) const {
-        std::vector<const std::string*> pieces;
-        std::size_t length = 0;
-        for (std::size_t at = node; at != no_parent; at = names_[at].parent) {
-            if (!names_[at].partial.empty()) {
-                pieces.push_back(&names_[at].partial);
-                length += names_[at].partial.size() + 1;
-            }
-        }
-        std::string name;
-        name.reserve(length);
-        for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
-            if (!name.empty()) {
-                name += '.';
-            }
-            name += **piece;
+        std::string name(names_[node].name_length, '.');
+        std::size_t end = name.size();
+        for (std::size_t at = names_[node].named; at != no_parent; at = names_[at].named_above) {
+            const std::string& partial = names_[at].partial;
+            end -= partial.size();
+            name.replace(end, partial.size(), partial);
+            end = end > 0 ? end - 1 : 0;
         }
         return name;
     }
@@ -1022,6 +1171,7 @@ private:
     bool has_child_fields(pdf_obj* kids) const {
         const int count = objects_.length(kids);
         for (int index = 0; index < count; ++index) {
+            clock_.check();
             if (is_field(objects_.element(kids, index))) {
                 return true;
             }
@@ -1032,6 +1182,7 @@ private:
     void push_children(pdf_obj* kids, std::size_t parent, int depth,
                        std::vector<pending_field>& pending) const {
         for (int index = objects_.length(kids) - 1; index >= 0; --index) {
+            clock_.check();
             pdf_obj* kid = objects_.element(kids, index);
             if (objects_.is(kid, pdf_is_dict) && is_field(kid)) {
                 pending.push_back({kept_object(objects_.context(), kid), parent, depth});
@@ -1045,9 +1196,17 @@ private:
     }
 
     // A value as text: strings decoded to UTF-8, names as their text, numbers
-    // in decimal, an array as its elements joined by ", ". Absent for nothing
-    // and for values that have no text (dictionaries, streams).
+    // in decimal, an array (the choices of a list) as its elements joined by
+    // ", ". Absent for nothing and for values that have no text
+    // (dictionaries, streams, arrays within the array).
     std::optional<std::string> value_text(pdf_obj* value) const {
+        if (objects_.is(value, pdf_is_array)) {
+            return joined_elements(value);
+        }
+        return single_value_text(value);
+    }
+
+    std::optional<std::string> single_value_text(pdf_obj* value) const {
         if (value == nullptr || objects_.is(value, pdf_is_null)) {
             return std::nullopt;
         }
@@ -1066,21 +1225,20 @@ private:
         if (objects_.is(value, pdf_is_bool)) {
             return objects_.is(value, pdf_to_bool) ? "true" : "false";
         }
-        if (objects_.is(value, pdf_is_array)) {
-            return joined_elements(value);
-        }
         return std::nullopt;
     }
 
+    // Each element's text is taken from the budget as it is joined.
     std::string joined_elements(pdf_obj* array) const {
         std::string joined;
         const int count = objects_.length(array);
         for (int index = 0; index < count; ++index) {
-            if (const auto text = value_text(objects_.element(array, index))) {
+            clock_.check();
+            if (const auto text = single_value_text(objects_.element(array, index))) {
+                take_from_budget(text->size() + 2);
                 joined += joined.empty() ? *text : ", " + *text;
             }
         }
-        take_from_budget(joined.size());
         return joined;
     }
 
@@ -1092,8 +1250,122 @@ private:
 
     pdf_objects objects_;
     memory_budget& budget_;
+    reading_clock& clock_;
     std::vector<name_node> names_;
     bool too_deep_ = false;
+};
+
+// The most levels that a page's resources may nest: a form or a pattern
+// with resources of its own is a level below the resources that name it.
+// MuPDF walks them recursively when it loads a page (and draws them so);
+// producers nest a few levels, and MuPDF draws no more than some dozens.
+constexpr std::size_t deepest_resource_level = 256;
+
+// Measures how deep the resources of a document's pages nest, as MuPDF
+// walks them when it loads a page: the patterns and then the forms of a
+// page's resources, and so on down the resources of each. Without
+// recursion, and each object measured once per document; a cycle ends where
+// it closes, as it ends MuPDF's walk.
+class resource_nesting {
+public:
+    resource_nesting(const std::string& path, memory_budget& budget, reading_clock& clock)
+        : path_(path), budget_(budget), clock_(clock) {}
+
+    // Whether the resources of `page` nest deeper than
+    // deepest_resource_level. Throws pdf_error for a broken object.
+    bool too_deep(const pdf_objects& objects, pdf_obj* page) {
+        std::vector<level> open;  // the chain being walked, from the page down
+        open.push_back(opened(objects, page));
+        while (true) {
+            clock_.check();
+            level& current = open.back();
+            if (current.next < current.below.size()) {
+                pdf_obj* below = current.below[current.next++].get();
+                const std::optional<int> number = objects.number_of(below);
+                if (const int measured = depth_of(number)) {
+                    current.deepest_below = std::max(current.deepest_below, measured);
+                } else if (!number || !walking_.contains(*number)) {
+                    if (open.size() == deepest_resource_level) {
+                        close_all(open);
+                        return true;
+                    }
+                    open.push_back(opened(objects, below));
+                }
+                continue;
+            }
+            const int depth = current.deepest_below + 1;
+            close(current, depth);
+            open.pop_back();
+            if (open.empty()) {
+                return false;
+            }
+            open.back().deepest_below = std::max(open.back().deepest_below, depth);
+        }
+    }
+
+private:
+    // An object whose resources are being measured: a page, a form or a
+    // pattern.
+    struct level {
+        std::optional<int> number;
+        std::vector<kept_object> below;  // the patterns and forms of its resources
+        std::size_t next = 0;
+        int deepest_below = 0;
+    };
+
+    level opened(const pdf_objects& objects, pdf_obj* holder) {
+        level opened{objects.number_of(holder), {}, 0, 0};
+        if (opened.number) {
+            walking_.insert(*opened.number);
+        }
+        pdf_obj* resources = objects.get(holder, PDF_NAME(Resources));
+        for (pdf_obj* kind : {PDF_NAME(Pattern), PDF_NAME(XObject)}) {
+            pdf_obj* named = objects.get(resources, kind);
+            const int count = objects.entry_count(named);
+            for (int index = 0; index < count; ++index) {
+                clock_.check();
+                pdf_obj* value = objects.entry_value(named, index);
+                if (objects.is(value, pdf_is_dict)) {
+                    opened.below.emplace_back(objects.context(), value);
+                }
+            }
+        }
+        return opened;
+    }
+
+    // The measured depth of an object; 0 when it is not measured.
+    int depth_of(std::optional<int> number) const {
+        if (!number) {
+            return 0;
+        }
+        const auto measured = depth_by_number_.find(*number);
+        return measured == depth_by_number_.end() ? 0 : measured->second;
+    }
+
+    void close(const level& measured, int depth) {
+        if (!measured.number) {
+            return;
+        }
+        walking_.erase(*measured.number);
+        if (!budget_.take(sizeof(std::pair<const int, int>) + 4 * sizeof(void*))) {
+            throw over_budget(path_, budget_);
+        }
+        depth_by_number_.emplace(*measured.number, depth);
+    }
+
+    void close_all(const std::vector<level>& open) {
+        for (const level& each : open) {
+            if (each.number) {
+                walking_.erase(*each.number);
+            }
+        }
+    }
+
+    const std::string& path_;
+    memory_budget& budget_;
+    reading_clock& clock_;
+    std::map<int, int> depth_by_number_;
+    std::set<int> walking_;
 };
 
 }  // namespace
@@ -1188,6 +1460,21 @@ struct pdf_document_state {
     held_log_lines form_lines;
     document_damage damage;
 
+    // A document that failed keeps only its failure and the log lines of
+    // its opening.
+    void let_go_of_what_was_read() {
+        pages.clear();
+        page_lines.clear();
+        form_fields.reset();
+        form_lines.clear();
+    }
+
+    // What every page holds besides its text: its place, its lines.
+    std::size_t held_for_each_page() const {
+        return sizeof(std::unique_ptr<pdf_page_text>) + sizeof(pdf_page_text::extracted) +
+               path.capacity() + sizeof(held_log_lines);
+    }
+
     // Adds the next page; a null text for a page that could not be read.
     const pdf_page_text& add_page(stext_owner text, held_log_lines lines) {
         const int page_index = static_cast<int>(pages.size());
@@ -1200,13 +1487,13 @@ struct pdf_document_state {
 
 namespace {
 
-// Holds this thread's log lines in `lines` while it lives; MuPDF's pending
-// warnings are flushed into them before it ends.
+// Holds this thread's log lines in `lines` while it lives, each taken from
+// the budget; MuPDF's pending warnings are flushed into them before it ends.
 class holding_log_lines {
 public:
-    holding_log_lines(fz_context* context, held_log_lines& lines)
+    holding_log_lines(fz_context* context, held_log_lines& lines, memory_budget& budget)
         : context_(context), previous_(lines_being_held) {
-        lines_being_held = &lines;
+        lines_being_held = {&lines, &budget};
     }
     ~holding_log_lines() {
         fz_flush_warnings(context_);
@@ -1217,7 +1504,7 @@ public:
 
 private:
     fz_context* context_;
-    held_log_lines* previous_;
+    line_holder previous_;
 };
 
 // What MuPDF cannot be given: it would wait forever on a FIFO or a device,
@@ -1310,14 +1597,21 @@ struct page_extraction {
 
 // The text of the page at index `flat_index` of the flattened page tree,
 // extracted as MuPDF's structured text (what fz_new_stext_page_from_page
-// does), under the watchdog: a page that takes longer than the limit, or
-// whose reading is cancelled, is aborted. place names the page as the file
-// numbers it.
+// does), under the watchdog: a page whose loading and extraction take
+// longer than `page_time`, or than the document has left, or whose reading
+// is cancelled, is aborted (its loading cannot be, but counts). place names
+// the page as the file numbers it.
 page_extraction extract_page_text(const std::shared_ptr<mupdf_context>& owner,
                                   fz_document* document, const failure_place& place, int flat_index,
-                                  const reading_limits& limits,
-                                  const reading_cancellation* cancellation) {
+                                  std::chrono::milliseconds page_time,
+                                  const reading_clock& reading) {
     fz_context* context = owner->get();
+    fz_cookie cookie{};
+    fz_cookie* watched = &cookie;
+    const extraction_watchdog::watch watch(
+        cookie, reading.clock(),
+        std::min<std::chrono::nanoseconds>(reading.clock().used() + page_time, reading.deadline()),
+        reading.cancellation());
     const page_owner page(
         call_mupdf(context, place, [&] { return fz_load_page(context, document, flat_index); }),
         {owner});
@@ -1334,9 +1628,6 @@ page_extraction extract_page_text(const std::shared_ptr<mupdf_context>& owner,
         call_mupdf(context, place, [&] { return fz_new_stext_device(context, text, chosen); }),
         {owner});
     fz_device* writer = device.get();
-    fz_cookie cookie{};
-    fz_cookie* watched = &cookie;
-    const extraction_watchdog::watch watch(cookie, limits.page_time, cancellation);
     try {
         call_mupdf(context, place,
                    [&] { fz_run_page_contents(context, loaded, writer, fz_identity, watched); });
@@ -1382,14 +1673,9 @@ std::size_t kept_size(const page_text_dictionary& dictionary) {
     return bytes;
 }
 
-// The failure of a document that needs more memory than its budget.
-pdf_error over_budget(const std::string& path, const memory_budget& budget) {
-    return pdf_error(path, "needs more than " + memory_size_text(budget.limit()) + " to read",
-                     std::nullopt);
-}
-
 // Reads a whole document into `state`, step by step, each step's log lines
-// held in the state for that step.
+// held in the state for that step, on the calling thread, whose processor
+// time the document's budget counts.
 class document_reading {
 public:
     // The state names the path and holds the context to read with.
@@ -1399,17 +1685,17 @@ public:
           context_(state.context->get()),
           budget_(state.context->budget()),
           limits_(limits),
-          cancellation_(cancellation) {}
+          clock_(state.path, limits.document_time, cancellation),
+          resources_(state.path, budget_, clock_) {}
 
     void read() {
         try {
             read_steps();
         } catch (...) {
-            // A step that failed for want of memory fails for its budget;
-            // whatever MuPDF said then is a consequence.
-            if (budget_.exceeded()) {
-                throw over_budget(state_.path, budget_);
-            }
+            // A step that failed for want of memory fails for its budget,
+            // whatever else ended it: MuPDF's message then is a consequence,
+            // and the verdict must not depend on which came first.
+            check_budget();
             throw;
         }
     }
@@ -1418,18 +1704,23 @@ private:
     void read_steps() {
         std::vector<std::optional<int>> flat_pages;
         {
-            const holding_log_lines hold(context_, state_.opening_lines);
+            const holding_log_lines hold(context_, state_.opening_lines, budget_);
             document_ = open_pdf(state_.context, state_.path);
             report_repair();
+            clock_.stop_when_time_is_up();
             flat_pages = read_page_tree();
             report_repair();
         }
         check_budget();
         read_form_fields();
+        check_budget();
         for (std::size_t index = 0; index < flat_pages.size(); ++index) {
-            stop_when_cancelled();
+            clock_.stop_when_cancelled();
+            clock_.stop_when_time_is_up();
             read_page(static_cast<int>(index), flat_pages[index]);
+            check_budget();
         }
+        count_pages_not_logged();
         // The page texts hold what they need (their fonts, images): the
         // parsed file and the store's copies can go.
         document_.reset();
@@ -1440,10 +1731,9 @@ private:
     // index in that one of each entry that is a page.
     std::vector<std::optional<int>> read_page_tree() {
         const pdf_objects objects(context_, state_.path, "its page tree cannot be read");
-        page_tree_walk walk(objects);
+        page_tree_walk walk(objects, budget_, clock_);
         entries_ = walk.entries(document_.get());
-        take_from_budget(entries_.size() * sizeof(page_tree_entry));
-        return flatten_page_tree(objects, document_.get(), entries_, walk);
+        return flatten_page_tree(objects, document_.get(), entries_, walk, clock_);
     }
 
     void check_budget() const {
@@ -1455,12 +1745,6 @@ private:
     void take_from_budget(std::size_t bytes) const {
         if (!budget_.take(bytes)) {
             throw over_budget(state_.path, budget_);
-        }
-    }
-
-    void stop_when_cancelled() const {
-        if (cancellation_ != nullptr && cancellation_->cancelled()) {
-            throw pdf_error(state_.path, "its reading was stopped", std::nullopt);
         }
     }
 
@@ -1477,9 +1761,9 @@ private:
     }
 
     void read_form_fields() {
-        const holding_log_lines hold(context_, state_.form_lines);
+        const holding_log_lines hold(context_, state_.form_lines, budget_);
         try {
-            form_reader reader(context_, state_.path, budget_);
+            form_reader reader(context_, state_.path, budget_, clock_);
             state_.form_fields = reader.read(document_.get());
             if (reader.left_out_deep_fields()) {
                 log_or_hold(damage_log(), logging::level::warning,
@@ -1487,6 +1771,8 @@ private:
                                 with_thousands_separators(deepest_tree_level) +
                                 " levels; the fields below are left out");
             }
+        } catch (const reading_ended&) {
+            throw;
         } catch (const pdf_error&) {
             check_budget();
             state_.form_failure = std::current_exception();
@@ -1500,7 +1786,7 @@ private:
         held_log_lines lines;
         stext_owner text;
         {
-            const holding_log_lines hold(context_, lines);
+            const holding_log_lines hold(context_, lines, budget_);
             log_or_hold(mupdf_log(), logging::level::debug,
                         printable(state_.path) + ": extracting the text of page " +
                             std::to_string(page_index + 1));
@@ -1511,6 +1797,7 @@ private:
             }
             report_repair();
         }
+        take_from_budget(state_.held_for_each_page());
         // The lookups all read the dictionary: build it here, where the page
         // is read, which may be a helper thread.
         const pdf_page_text& added = state_.add_page(std::move(text), std::move(lines));
@@ -1521,8 +1808,17 @@ private:
         const failure_place place{state_.path, "cannot be read", page_index};
         page_extraction extraction;
         try {
+            const pdf_objects objects(context_, state_.path, place.step, page_index);
+            if (resources_.too_deep(objects,
+                                    entries_[static_cast<std::size_t>(page_index)].page.get())) {
+                leave_out_page(page_index, "could not be read: its resources nest deeper than " +
+                                               std::to_string(deepest_resource_level) + " levels");
+                return {};
+            }
             extraction = extract_page_text(state_.context, document_.get(), place, flat_index,
-                                           limits_, cancellation_);
+                                           limits_.page_time, clock_);
+        } catch (const reading_ended&) {
+            throw;
         } catch (const pdf_error& failure) {
             check_budget();
             // One unreadable page must not cost the others: it reads as a
@@ -1540,9 +1836,13 @@ private:
             case extraction_end::read:
                 break;
             case extraction_end::stopped:
-                stop_when_cancelled();
+                clock_.stop_when_cancelled();
                 break;
             case extraction_end::timed_out:
+                // Memory is judged before time: a page that ran out of both
+                // fails its document for memory.
+                check_budget();
+                clock_.stop_when_time_is_up();
                 leave_out_page(page_index,
                                "takes longer than " + seconds_text(limits_.page_time) + " to read");
                 return {};
@@ -1550,19 +1850,39 @@ private:
         return std::move(extraction.text);
     }
 
+    // The page is read without text, and the damage names it; the log names
+    // the first few such pages, and count_pages_not_logged the others.
     void leave_out_page(int page_index, std::string cause) {
         const int page_number = page_index + 1;
-        log_or_hold(damage_log(), logging::level::warning,
-                    printable(state_.path) + ": page " + std::to_string(page_number) + " " + cause +
-                        "; it is read as a page without text");
+        if (state_.damage.unreadable_pages.size() < unreadable_pages_logged) {
+            log_or_hold(damage_log(), logging::level::warning,
+                        printable(state_.path) + ": page " + std::to_string(page_number) + " " +
+                            cause + "; it is read as a page without text");
+        }
+        take_from_budget(sizeof(unreadable_page) + cause.capacity());
         state_.damage.unreadable_pages.push_back({page_number, std::move(cause)});
+    }
+
+    // One line for the unreadable pages that the log does not name, held
+    // with the last page.
+    void count_pages_not_logged() {
+        const std::size_t unreadable = state_.damage.unreadable_pages.size();
+        if (unreadable <= unreadable_pages_logged) {
+            return;
+        }
+        const holding_log_lines hold(context_, state_.page_lines.back(), budget_);
+        log_or_hold(damage_log(), logging::level::warning,
+                    printable(state_.path) + ": " +
+                        with_thousands_separators(unreadable - unreadable_pages_logged) +
+                        " more pages could not be read; they are read as pages without text");
     }
 
     pdf_document_state& state_;
     fz_context* context_;
     memory_budget& budget_;
     const reading_limits& limits_;
-    const reading_cancellation* cancellation_;
+    reading_clock clock_;
+    resource_nesting resources_;
     document_owner document_;
     std::vector<page_tree_entry> entries_;
 };
@@ -1606,6 +1926,7 @@ prepared_pdf::prepared_pdf(std::string path, const reading_limits& limits,
         document_reading(*state_, limits, cancellation).read();
     } catch (...) {
         state_->failure = std::current_exception();
+        state_->let_go_of_what_was_read();
     }
 }
 
@@ -1614,6 +1935,10 @@ prepared_pdf::prepared_pdf(prepared_pdf&&) noexcept = default;
 
 const std::string& prepared_pdf::path() const {
     return state_->path;
+}
+
+std::size_t prepared_pdf::memory_held() const {
+    return state_->failure || !state_->context ? 0 : state_->context->budget().used();
 }
 prepared_pdf& prepared_pdf::operator=(prepared_pdf&&) noexcept = default;
 

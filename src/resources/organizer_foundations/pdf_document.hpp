@@ -38,9 +38,20 @@
 // repair.
 //
 // Budgets: each document may take so much memory (MuPDF's own, through an
-// allocator that refuses past the budget, and the text kept of it) and each
-// page so much time to read (a watchdog aborts MuPDF's work on it); see
-// reading_limits.
+// allocator that refuses past the budget, and what is kept of it: texts,
+// fields, held log lines, the damage found) and so much processor time to
+// read, and each page so much processor time (a watchdog aborts MuPDF's
+// work on it); see reading_limits. Time is the processor time of the thread
+// that reads the document, so a budget's verdict depends on the document,
+// not on how busy the machine is; and a document that ran out of memory
+// fails for that, whatever else ran out at the same time.
+//
+// Depth: what MuPDF walks recursively for us is kept within a bound before
+// MuPDF sees it. Pages are loaded without their annotations (links, whose
+// named destinations MuPDF looks up in the name tree, and widgets: the form
+// is read from the field tree), and a page whose resources (forms and
+// patterns with resources of their own) nest deeper than MuPDF can walk is a
+// page that cannot be read.
 #pragma once
 
 #include <atomic>
@@ -75,14 +86,19 @@ private:
 
 struct pdf_document_state;
 
-// What reading one document may cost.
+// What reading one document may cost. Times are processor time of the
+// thread that reads the document.
 struct reading_limits {
-    // MuPDF's memory for the document and the text kept of it; a document
+    // MuPDF's memory for the document and what is kept of it; a document
     // that needs more fails with "needs more than 512 MiB to read".
     std::size_t document_memory = std::size_t{512} << 20;
-    // Extracting the text of one page; a page that takes longer is read as
-    // a page without text: "page 3 takes longer than 20 s to read".
+    // Loading one page and extracting its text; a page that takes longer is
+    // read as a page without text: "page 3 takes longer than 20 s to read".
     std::chrono::milliseconds page_time = std::chrono::seconds(20);
+    // Reading the whole document: opening it, its page tree, its form
+    // fields and every page; a document that takes longer fails with
+    // "takes longer than 300 s to read".
+    std::chrono::milliseconds document_time = std::chrono::seconds(300);
 };
 
 // "512 MiB", "1.5 GiB", "700 KiB", "100 bytes".
@@ -91,8 +107,9 @@ std::string memory_size_text(std::size_t bytes);
 std::string seconds_text(std::chrono::milliseconds duration);
 
 // Stops the reading of documents on other threads: a document being read
-// when cancel() is called stops at once (its page extraction is aborted)
-// and fails; so does one whose reading starts afterwards.
+// when cancel() is called stops at once, whichever step it is in (a page's
+// extraction is aborted), and fails; so does one whose reading starts
+// afterwards.
 class reading_cancellation {
 public:
     void cancel();
@@ -109,6 +126,10 @@ struct unreadable_page {
     // page tree is no page", "takes longer than 20 s to read".
     std::string cause;
 };
+
+// The unreadable pages of a document that the log names one by one; one
+// more line counts the others.
+inline constexpr std::size_t unreadable_pages_logged = 3;
 
 // What was wrong with a document that could still be read.
 struct document_damage {
@@ -169,6 +190,10 @@ public:
 
     // The path as given to the constructor.
     const std::string& path() const;
+
+    // The memory the document holds, as its budget counts it; nothing for a
+    // document that could not be read.
+    std::size_t memory_held() const;
 
 private:
     friend class pdf_document;

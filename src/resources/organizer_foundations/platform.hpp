@@ -5,7 +5,9 @@
 // the wide (UTF-16) API, never the local 8-bit code page.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -148,6 +150,32 @@ private:
 
     std::FILE* buffer_ = nullptr;
     int saved_ = -1;
+};
+
+// ---------------------------------------------------------------- threads
+
+// The processor time that one thread has used, which another thread may
+// read while that thread lives: what the reading budgets count, so that a
+// busy machine, or other threads, do not make a document costlier. Made on
+// the thread it measures; move-only.
+class thread_cpu_clock {
+public:
+    // The calling thread's clock. Throws std::system_error when the system
+    // gives none.
+    static thread_cpu_clock of_calling_thread();
+    ~thread_cpu_clock();
+    thread_cpu_clock(thread_cpu_clock&& other) noexcept;
+    thread_cpu_clock& operator=(thread_cpu_clock&& other) noexcept;
+
+    // The thread's processor time so far (user and system); callable from
+    // any thread.
+    std::chrono::nanoseconds used() const;
+
+private:
+    explicit thread_cpu_clock(std::uintptr_t native) : native_(native) {}
+
+    // A clock id on Linux, a thread handle (owned) on Windows.
+    std::uintptr_t native_ = 0;
 };
 
 }  // namespace sorvanta::platform

@@ -1,8 +1,10 @@
 // The Linux half of the platform layer (platform.hpp); the Windows half is
 // platform_windows.cpp beside it.
 #include <fcntl.h>
+#include <pthread.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -241,6 +243,28 @@ void standard_error_capture::restore() {
         std::fclose(buffer_);
         buffer_ = nullptr;
     }
+}
+
+thread_cpu_clock thread_cpu_clock::of_calling_thread() {
+    clockid_t clock = 0;
+    if (const int error = pthread_getcpuclockid(pthread_self(), &clock); error != 0) {
+        throw std::system_error(error, std::generic_category(),
+                                "The thread's processor time cannot be read");
+    }
+    return thread_cpu_clock(static_cast<std::uintptr_t>(clock));
+}
+
+// A clock id is a number that needs no giving back.
+thread_cpu_clock::~thread_cpu_clock() = default;
+thread_cpu_clock::thread_cpu_clock(thread_cpu_clock&& other) noexcept = default;
+thread_cpu_clock& thread_cpu_clock::operator=(thread_cpu_clock&& other) noexcept = default;
+
+std::chrono::nanoseconds thread_cpu_clock::used() const {
+    timespec time{};
+    if (clock_gettime(static_cast<clockid_t>(native_), &time) != 0) {
+        return std::chrono::nanoseconds(0);
+    }
+    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
 }
 
 }  // namespace sorvanta::platform

@@ -10,6 +10,7 @@
 #include <cwchar>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "platform.hpp"
 #include "utf8_path.hpp"
@@ -278,5 +279,46 @@ std::string standard_error_capture::captured() {
 }
 
 void standard_error_capture::restore() {}
+
+thread_cpu_clock thread_cpu_clock::of_calling_thread() {
+    // GetCurrentThread gives a handle that means "the calling thread"
+    // wherever it is used: a real one is needed for another thread to read.
+    HANDLE handle = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &handle,
+                         THREAD_QUERY_LIMITED_INFORMATION, FALSE, 0)) {
+        throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
+                                "The thread's processor time cannot be read");
+    }
+    return thread_cpu_clock(reinterpret_cast<std::uintptr_t>(handle));
+}
+
+thread_cpu_clock::~thread_cpu_clock() {
+    if (native_ != 0) {
+        CloseHandle(reinterpret_cast<HANDLE>(native_));
+    }
+}
+
+thread_cpu_clock::thread_cpu_clock(thread_cpu_clock&& other) noexcept
+    : native_(std::exchange(other.native_, 0)) {}
+
+thread_cpu_clock& thread_cpu_clock::operator=(thread_cpu_clock&& other) noexcept {
+    std::swap(native_, other.native_);
+    return *this;
+}
+
+std::chrono::nanoseconds thread_cpu_clock::used() const {
+    FILETIME created{};
+    FILETIME exited{};
+    FILETIME kernel{};
+    FILETIME user{};
+    if (!GetThreadTimes(reinterpret_cast<HANDLE>(native_), &created, &exited, &kernel, &user)) {
+        return std::chrono::nanoseconds(0);
+    }
+    const auto hundreds_of_nanoseconds = [](const FILETIME& time) {
+        return (static_cast<std::int64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    return std::chrono::nanoseconds(
+        (hundreds_of_nanoseconds(kernel) + hundreds_of_nanoseconds(user)) * 100);
+}
 
 }  // namespace sorvanta::platform

@@ -160,7 +160,8 @@ std::vector<mapping_section> read_mapping_sections(const mapping_document& mappi
         mapping_section& section = sections.emplace_back();
         section.section_key = section_key;
         section.form_label = section_entry.at("form_label").get<std::string>();
-        const mapping_document* fields = find_section_fields(mapping, section_key, mapping_path);
+        const mapping_document* fields =
+            fields_of_section(section_entry, section_key, mapping_path);
         if (fields == nullptr) {
             continue;
         }
