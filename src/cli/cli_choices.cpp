@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "export_dispatch.hpp"
 #include "organizer_foundations/logging.hpp"
 #include "organizer_foundations/mapping_location.hpp"
 #include "organizer_foundations/platform.hpp"
@@ -174,6 +175,21 @@ CLI::Validator report_file_name() {
         "");
 }
 
+CLI::Validator file_name_prefix_choice() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            return file_name_prefix_problem(value).value_or("");
+        },
+        "");
+}
+
+std::string report_refusal(const CLI::App& command, const std::string& report,
+                           const std::string& replaced) {
+    return command.get_parent()->get_name() + ": --report: \"" + printable(report) +
+           "\" would replace " + replaced + "; a report never replaces a file that the " +
+           command.get_name() + " reads or writes: name another file\n";
+}
+
 namespace {
 
 // A check that the value names an existing folder, or an existing entry
@@ -242,7 +258,9 @@ int report_parse_error(const CLI::App& app, const CLI::ParseError& error) {
     }
     const auto parsed_commands = app.get_subcommands();
     const CLI::App* command = parsed_commands.empty() ? nullptr : parsed_commands.back();
-    std::cerr << app.get_name() << ": " << problem_of(app, command, error) << "\n"
+    // Option values reach the message as typed: a line feed or ESC in one
+    // is shown, not obeyed.
+    std::cerr << app.get_name() << ": " << printable(problem_of(app, command, error)) << "\n"
               << usage_line(app, command) << "\n"
               << "Run '" << app.get_name() << (command ? " " + command->get_name() : "")
               << " --help' for the options.\n";

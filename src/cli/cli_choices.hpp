@@ -36,6 +36,15 @@ CLI::Validator report_file_name();
 CLI::Validator existing_folder();
 CLI::Validator existing_file();
 
+// A file name prefix that is not made only of dots (which would name
+// hidden files).
+CLI::Validator file_name_prefix_choice();
+
+// The usage error for a --report file that would replace a file the command
+// reads or writes (what report_replacing_run_file names), with a line end.
+std::string report_refusal(const CLI::App& command, const std::string& report,
+                           const std::string& replaced);
+
 // The folder as the window keeps it: its absolute path followed by "/".
 std::string organizer_location_of(const std::string& folder);
 
@@ -61,7 +70,9 @@ inline constexpr const char* exit_status_help =
     "  1  no list was written, or a file could not be read: the run failed, the\n"
     "     folder holds no PDF files or no data, or the software is GoSystem\n"
     "  2  usage error: an unknown command or option, a value that is no choice,\n"
-    "     a missing folder or file, a --report folder that cannot be written\n"
+    "     a missing folder or file, a --report folder that cannot be written, a\n"
+    "     --report file that the run reads or writes (its list, an organizer, a\n"
+    "     mapping file, the extra-sheets workbook)\n"
     "\n"
     "Example:\n"
     "  sorvanta-cli run --software ultratax --folder ~/organizers --layout organizer\n";

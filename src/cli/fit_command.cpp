@@ -15,6 +15,7 @@
 #include "printing_observer.hpp"
 #include "processing_loops.hpp"
 #include "reading_limit_options.hpp"
+#include "report_file.hpp"
 #include "run_options.hpp"
 
 namespace sorvanta::cli {
@@ -40,7 +41,8 @@ constexpr const char* fit_help =
     "     page was recognised, the folder holds no PDF files, the mapping file\n"
     "     cannot be read, or the software is GoSystem\n"
     "  2  usage error: an unknown option, a value that is no choice, a missing\n"
-    "     folder, a --report folder that cannot be written\n"
+    "     folder, a --report folder that cannot be written or a --report file\n"
+    "     that the fit reads (an organizer, a mapping file)\n"
     "\n"
     "Example:\n"
     "  sorvanta-cli mapping --software lacerte --copy\n"
@@ -104,9 +106,13 @@ int fit_command::execute() const {
         options.organizer_location = organizer_location_of(folder_);
         if (!report_.empty()) {
             report_file = std::filesystem::absolute(path_from_utf8(report_));
+            if (const auto replaced = report_replacing_run_file(report_file, options, false)) {
+                std::cerr << report_refusal(*command_, report_, *replaced) << std::flush;
+                return 2;
+            }
         }
     } catch (const std::exception& failure) {
-        std::cerr << program << ": " << failure.what() << std::endl;
+        std::cerr << program << ": " << printable(failure.what()) << std::endl;
         return 1;
     }
     if (!mapping_file_name_for_software(software_)) {
@@ -137,7 +143,7 @@ int fit_command::execute() const {
     try {
         write_fit_report(report_file, *result);
     } catch (const std::exception& failure) {
-        std::cerr << program << ": " << failure.what() << std::endl;
+        std::cerr << program << ": " << printable(failure.what()) << std::endl;
         return 1;
     }
     std::cout << "\nFit report written to " << printable(shown_path(report_file)) << std::endl;

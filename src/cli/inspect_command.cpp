@@ -106,9 +106,9 @@ int run_inspect_command(const std::string& pdf_path, std::optional<int> page_num
     try {
         const pdf_document document(pdf_path);
         if (page_number && (*page_number < 1 || *page_number > document.page_count())) {
-            err << printable(shown_path(pdf_path)) << ": has no page " << *page_number << " (it has "
-                << document.page_count() << (document.page_count() == 1 ? " page)" : " pages)")
-                << '\n';
+            err << printable(shown_path(pdf_path)) << ": has no page " << *page_number
+                << " (it has " << document.page_count()
+                << (document.page_count() == 1 ? " page)" : " pages)") << '\n';
             return 2;
         }
         const form_field_map& fields = document.form_fields();
@@ -123,7 +123,7 @@ int run_inspect_command(const std::string& pdf_path, std::optional<int> page_num
         print_form_fields(fields, out);
         return 0;
     } catch (const input_error& failure) {
-        err << failure.what() << '\n';
+        err << printable(failure.what()) << '\n';
         return 1;
     }
 }

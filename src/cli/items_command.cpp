@@ -5,6 +5,7 @@
 
 #include "checklist.hpp"
 #include "cli_choices.hpp"
+#include "log_setup.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 
 namespace sorvanta::cli {
@@ -21,6 +22,8 @@ items_command::items_command(CLI::App& app)
 }
 
 int items_command::execute() const {
+    // Warnings (a settings variable passed over) on standard error.
+    configure_console_logging(logging::level::warning, console_forms::short_only);
     try {
         choose_mappings_folder(mappings_);
         if (const auto items = checklist_for_software(software_)) {
@@ -31,7 +34,8 @@ int items_command::execute() const {
         std::cout << std::flush;
         return 0;
     } catch (const std::exception& failure) {
-        std::cerr << command_->get_parent()->get_name() << ": " << failure.what() << std::endl;
+        std::cerr << command_->get_parent()->get_name() << ": " << printable(failure.what())
+                  << std::endl;
         return 1;
     }
 }

@@ -5,7 +5,10 @@
 
 #include "checklist.hpp"
 #include "cli_choices.hpp"
+#include "log_setup.hpp"
 #include "mapping_copy.hpp"
+#include "organizer_foundations/input_error.hpp"
+#include "organizer_foundations/mapping_file.hpp"
 #include "organizer_foundations/mapping_location.hpp"
 #include "organizer_foundations/platform.hpp"
 #include "organizer_foundations/text_utilities.hpp"
@@ -21,7 +24,8 @@ std::string shipped_reason(const std::string& file_name) {
         return "there is no practice's folder: " +
                std::string(platform::missing_settings_folder_reason());
     }
-    return "the practice's folder " + shown_path(*practice_directory) + " has no " + file_name;
+    return "the practice's folder " + printable(shown_path(*practice_directory)) + " has no " +
+           file_name;
 }
 
 }  // namespace
@@ -45,6 +49,8 @@ mapping_command::mapping_command(CLI::App& app)
 }
 
 int mapping_command::execute() const {
+    // Warnings (a settings variable passed over) on standard error.
+    configure_console_logging(logging::level::warning, console_forms::short_only);
     try {
         choose_mappings_folder(mappings_);
         const auto file_name = mapping_file_name_for_software(software_);
@@ -59,29 +65,38 @@ int mapping_command::execute() const {
         }
         return copy_ ? copy(*file_name) : show(*file_name);
     } catch (const std::exception& failure) {
-        std::cerr << command_->get_parent()->get_name() << ": " << failure.what() << std::endl;
+        std::cerr << command_->get_parent()->get_name() << ": " << printable(failure.what())
+                  << std::endl;
         return 1;
     }
 }
 
 int mapping_command::show(const std::string& file_name) const {
     const mapping_file_location location = mapping_file_in_use(file_name);
-    std::cout << shown_path(location.path) << "\n" << origin_text(location.origin);
+    std::cout << printable(shown_path(location.path)) << "\n" << origin_text(location.origin);
     if (location.origin == mapping_origin::practice) {
         std::cout << ", read instead of the shipped "
-                  << shown_path(shipped_mapping_directory() / file_name);
+                  << printable(shown_path(shipped_mapping_directory() / file_name));
     } else {
         std::cout << ": " << shipped_reason(file_name) << " (--copy puts a copy there to edit)";
     }
     std::cout << std::endl;
+    // A run would fail at a file it cannot read: say why, as the run would.
+    try {
+        load_mapping_file_at(location.path);
+    } catch (const input_error& failure) {
+        std::cerr << command_->get_parent()->get_name() << ": " << printable(failure.what())
+                  << std::endl;
+        return 1;
+    }
     return 0;
 }
 
 int mapping_command::copy(const std::string& file_name) const {
     const std::filesystem::path copied = copy_shipped_mapping_file(file_name);
-    std::cout << shown_path(copied) << "\n"
+    std::cout << printable(shown_path(copied)) << "\n"
               << "the practice's, copied from the shipped "
-              << shown_path(shipped_mapping_directory() / file_name)
+              << printable(shown_path(shipped_mapping_directory() / file_name))
               << ", ready to edit; runs read it from now on" << std::endl;
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "organizer_foundations/platform.hpp"
+#include "organizer_foundations/text_utilities.hpp"
 
 namespace sorvanta::cli {
 namespace {
@@ -50,7 +51,8 @@ void printing_observer::show_current_message(const std::string& message, tone me
 
 void printing_observer::show_run_failure(const std::string& failure_text,
                                          const std::string& summary) {
-    update_current_message(with_summary("Error: " + failure_text, summary), tone::error);
+    // A failure is one line, whatever a library's message quoting a file holds.
+    update_current_message(with_summary("Error: " + printable(failure_text), summary), tone::error);
 }
 
 void printing_observer::show_run_report(const std::vector<organizer_record>& records) {

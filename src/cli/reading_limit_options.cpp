@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include "organizer_foundations/text_utilities.hpp"
@@ -11,7 +10,17 @@ namespace sorvanta::cli {
 namespace {
 
 constexpr std::size_t smallest_document_memory = std::size_t{1} << 20;
+// Far beyond any organizer, and within what the counting of memory holds.
+constexpr std::size_t largest_document_memory = std::size_t{1} << 40;
+// Page times are kept in milliseconds.
+constexpr double shortest_page_seconds = 0.001;
 constexpr double longest_page_seconds = 24 * 60 * 60;
+
+// Whether seconds is a whole number of milliseconds (0.25, not 0.0001).
+bool is_whole_milliseconds(double seconds) {
+    const double milliseconds = seconds * 1000;
+    return std::abs(milliseconds - std::round(milliseconds)) <= 1e-6 * milliseconds;
+}
 
 std::optional<double> leading_number(std::string_view text, std::string_view& rest) {
     double number = 0;
@@ -80,7 +89,7 @@ std::optional<std::size_t> memory_size_from_argument(std::string_view argument) 
     }
     const double bytes = *number * *factor;
     if (bytes < static_cast<double>(smallest_document_memory) ||
-        bytes > static_cast<double>(std::numeric_limits<std::size_t>::max() / 2)) {
+        bytes > static_cast<double>(largest_document_memory)) {
         return std::nullopt;
     }
     return static_cast<std::size_t>(bytes);
@@ -90,11 +99,11 @@ std::optional<std::chrono::milliseconds> seconds_from_argument(std::string_view 
     std::string_view rest;
     const std::string trimmed = trim_white_space(argument);
     const auto seconds = leading_number(trimmed, rest);
-    if (!seconds || !rest.empty() || *seconds <= 0 || *seconds > longest_page_seconds) {
+    if (!seconds || !rest.empty() || *seconds < shortest_page_seconds ||
+        *seconds > longest_page_seconds || !is_whole_milliseconds(*seconds)) {
         return std::nullopt;
     }
-    const auto milliseconds = static_cast<long long>(std::llround(*seconds * 1000));
-    return std::chrono::milliseconds(std::max(milliseconds, 1LL));
+    return std::chrono::milliseconds(std::llround(*seconds * 1000));
 }
 
 void add_reading_limit_options(CLI::App& command, reading_limits& limits) {
@@ -102,21 +111,24 @@ void add_reading_limit_options(CLI::App& command, reading_limits& limits) {
         .add_option_function<std::size_t>(
             "--max-document-memory",
             [&limits](std::size_t bytes) { limits.document_memory = bytes; },
-            "Memory one organizer may take to read, such as 512MiB (the default) or 1GiB; an "
-            "organizer that needs more fails, naming the limit")
+            "Memory one organizer may take to read, from 1MiB to 1024GiB, such as 512MiB (the "
+            "default) or 1GiB; an organizer that needs more fails, naming the limit")
         ->type_name("SIZE")
-        ->transform(
-            converted("a memory size of at least 1 MiB, such as 512MiB or 1GiB", memory_in_bytes));
+        ->transform(converted("a memory size from 1 MiB to 1024 GiB, such as 512MiB or 1GiB",
+                              memory_in_bytes));
     command
         .add_option_function<long long>(
             "--max-page-seconds",
             [&limits](long long milliseconds) {
                 limits.page_time = std::chrono::milliseconds(milliseconds);
             },
-            "Seconds of processor time one page may take to read (default 20); a page that takes "
-            "longer is read without text, and its organizer is named as damaged")
+            "Seconds of processor time one page may take to read, from 0.001 to 86400 (default "
+            "20); a page that takes longer is read without text, and its organizer is named as "
+            "damaged")
         ->type_name("SECONDS")
-        ->transform(converted("a number of seconds above 0, at most 86400", time_in_milliseconds));
+        ->transform(converted(
+            "a number of seconds from 0.001 to 86400, to the thousandth (such as 20 or 2.5)",
+            time_in_milliseconds));
     command
         .add_option_function<long long>(
             "--max-document-seconds",
@@ -124,9 +136,12 @@ void add_reading_limit_options(CLI::App& command, reading_limits& limits) {
                 limits.document_time = std::chrono::milliseconds(milliseconds);
             },
             "Seconds of processor time one organizer may take to read, its form fields and "
-            "every page (default 300); an organizer that takes longer fails, naming the limit")
+            "every page, from 0.001 to 86400 (default 300); an organizer that takes longer "
+            "fails, naming the limit")
         ->type_name("SECONDS")
-        ->transform(converted("a number of seconds above 0, at most 86400", time_in_milliseconds));
+        ->transform(converted(
+            "a number of seconds from 0.001 to 86400, to the thousandth (such as 20 or 2.5)",
+            time_in_milliseconds));
 }
 
 }  // namespace sorvanta::cli

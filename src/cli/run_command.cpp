@@ -15,6 +15,7 @@
 #include "printing_observer.hpp"
 #include "processing_run.hpp"
 #include "reading_limit_options.hpp"
+#include "report_file.hpp"
 #include "run_options.hpp"
 #include "run_report.hpp"
 
@@ -48,10 +49,10 @@ std::optional<std::string> first_unknown_item(const std::string& tax_software,
         if (known) {
             continue;
         }
-        std::string message = "--item \"" + chosen + "\" is no request item of " + tax_software +
-                              "; its request items are:\n";
+        std::string message = "--item \"" + printable(chosen) + "\" is no request item of " +
+                              tax_software + "; its request items are:\n";
         for (const auto& item : *items) {
-            message += "  " + item.list_value + "\n";
+            message += "  " + printable(item.list_value) + "\n";
         }
         return message;
     }
@@ -113,9 +114,11 @@ run_command::run_command(CLI::App& app, long long startup_timestamp)
                      ->check(request_item_text());
     items->excludes(item);
     add_mappings_option(*command_, mappings_);
-    command_->add_option("--prefix", prefix_,
-                         "File name prefix instead of \"Document Request List\"; each of "
-                         "<>:\"/\\|?* becomes _");
+    command_
+        ->add_option("--prefix", prefix_,
+                     "File name prefix instead of \"Document Request List\"; each of "
+                     "<>:\"/\\|?* becomes _; not only dots")
+        ->check(file_name_prefix_choice());
     command_->add_flag("--no-timestamp", no_timestamp_, "Leave the timestamp out of file names");
     command_->add_flag("--suppress-labels", suppress_labels_, "Drop the document labels");
     command_->add_flag("--bold-labels", bold_labels_, "Write the document labels in bold (xlsx)");
@@ -183,6 +186,10 @@ int run_command::execute() const {
         if (!report_.empty()) {
             // Before the folder becomes current, as the extra sheets.
             report_file = std::filesystem::absolute(path_from_utf8(report_));
+            if (const auto replaced = report_replacing_run_file(report_file, options, true)) {
+                std::cerr << report_refusal(*command_, report_, *replaced) << std::flush;
+                return 2;
+            }
         }
         // Like the window's folder choice: the support log is written there.
         make_current_folder(options.organizer_location);
@@ -205,7 +212,8 @@ int run_command::execute() const {
             options.select_pages_from_checkbox_list = default_checklist_values(software_);
         }
     } catch (const std::exception& failure) {
-        std::cerr << command_->get_parent()->get_name() << ": " << failure.what() << std::endl;
+        std::cerr << command_->get_parent()->get_name() << ": " << printable(failure.what())
+                  << std::endl;
         return 1;
     }
 
@@ -218,7 +226,8 @@ int run_command::execute() const {
     try {
         write_run_report(report_file, observer.run_report_records());
     } catch (const std::exception& failure) {
-        std::cerr << command_->get_parent()->get_name() << ": " << failure.what() << std::endl;
+        std::cerr << command_->get_parent()->get_name() << ": " << printable(failure.what())
+                  << std::endl;
         return 1;
     }
     std::cout << "Run report written to " << printable(shown_path(report_file)) << std::endl;

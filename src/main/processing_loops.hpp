@@ -72,8 +72,8 @@ std::string end_without_export(std::optional<run_report>& report, const std::str
 // status line while an organizer is read.
 std::string processing_message(std::size_t number, std::size_t total, const std::string& pdf_file);
 
-// The failure of one organizer as its error line shows it, naming the file
-// as printable text: the cause as it is when it already begins with the
+// The failure of one organizer as its error line shows it, one line of
+// printable text naming the file: the cause when it already begins with the
 // file's path, else "{path}: {cause}".
 std::string failure_naming_file(const std::string& pdf_path, const std::string& cause);
 
@@ -402,6 +402,10 @@ private:
             return;
         }
         export_outcome outcome = export_data(documents, options_);
+        for (const auto& [file_name, error] : outcome.refused_clients) {
+            report_.mark_not_exported(error, {file_name});
+            error_list_.push_back("Error: " + error);
+        }
         if (outcome.message_tone == tone::error) {
             report_.mark_not_exported(outcome.message, outcome.unwritten_file_names);
         } else {
@@ -427,6 +431,9 @@ template <class Readers>
 void run_organizer_processing(const run_options& options, run_observer& observer) noexcept {
     std::optional<run_report> report;
     try {
+        if (const auto problem = file_name_prefix_problem(options.document_file_name_override)) {
+            throw std::invalid_argument(*problem);
+        }
         const std::vector<std::string> pdf_files = list_pdf_files(options.organizer_location);
         report.emplace(pdf_files);
         // Helper threads read the next organizers while a reader works.

@@ -10,11 +10,13 @@ bool passes_year_test(const std::optional<std::string>& year, const std::string&
 }
 
 std::string failure_naming_file(const std::string& pdf_path, const std::string& cause) {
+    // The cause may quote what a file holds (MuPDF's messages do): one line
+    // of printable text.
     const std::string shown_file = printable(shown_path(pdf_path));
     if (cause.starts_with(shown_file + ": ")) {
-        return cause;
+        return printable(cause);
     }
-    return shown_file + ": " + cause;
+    return shown_file + ": " + printable(cause);
 }
 
 std::string processing_message(std::size_t number, std::size_t total, const std::string& pdf_file) {

@@ -16,8 +16,10 @@ void run_observer::update_current_message(const std::string& message, tone messa
 }
 
 void run_observer::show_run_failure(const std::string& failure_text, const std::string& summary) {
-    std::cerr << printable_lines(failure_text) << std::endl;
-    update_current_message(with_summary("Error: " + failure_text, summary), tone::error);
+    // A failure is one line, whatever a library's message quoting a file holds.
+    const std::string shown = printable(failure_text);
+    std::cerr << shown << std::endl;
+    update_current_message(with_summary("Error: " + shown, summary), tone::error);
 }
 
 std::string with_summary(const std::string& message, const std::string& summary) {

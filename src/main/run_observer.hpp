@@ -19,7 +19,8 @@ public:
     // Shows the message with its tone and logs it at info level as
     // "Current Organizer Message: {message}", both as printable text (a file
     // name that is not UTF-8 is shown repaired, a control character as an
-    // escape; see printable_lines).
+    // escape; see printable_lines); the log, whose records are one line
+    // each, shows the message's own line feeds as escapes too.
     void update_current_message(const std::string& message, tone message_tone);
     // show_status_text (page progress) comes from progress_display.
     virtual void show_closing_message() = 0;

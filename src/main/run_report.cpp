@@ -89,8 +89,9 @@ std::string damage_problem(const document_damage& damage) {
     }
     const auto& pages = damage.unreadable_pages;
     for (std::size_t index = 0; index < pages.size() && index < pages_named; ++index) {
+        // MuPDF's message may quote the file's content.
         parts.push_back("page " + std::to_string(pages[index].page_number) + " " +
-                        pages[index].cause);
+                        printable(pages[index].cause));
     }
     if (pages.size() > pages_named) {
         parts.push_back(with_thousands_separators(pages.size() - pages_named) +

@@ -3,6 +3,7 @@
 #include "checklist.hpp"
 #include "organizer_foundations/mapping_file.hpp"
 #include "organizer_foundations/program_location.hpp"
+#include "organizer_foundations/text_utilities.hpp"
 #include "processing_loops.hpp"
 #include "support/refused_file.hpp"
 #include "support/subprocess.hpp"
@@ -177,6 +178,58 @@ TEST_F(command_line, bad_options_are_usage_errors) {
             << result.standard_error;
         EXPECT_EQ(result.standard_output, "");
     }
+}
+
+// A value out of an option's bounds is refused with the bounds in the
+// message, never rounded into them; a value's control characters and the
+// invisible ones that turn text around are shown as escapes.
+TEST_F(command_line, usage_errors_say_the_bounds_and_show_values_as_escapes) {
+    folder.write_file("a.pdf", "Client notes, not a PDF.\n");
+    const std::string location = folder.location();
+    const struct {
+        std::vector<std::string> arguments;
+        std::string told;
+    } cases[] = {
+        {{"--max-document-memory", "2048GiB"},
+         "--max-document-memory: \"2048GiB\" is not a memory size from 1 MiB to 1024 GiB, such as "
+         "512MiB or 1GiB"},
+        {{"--max-document-memory", "512KiB"},
+         "--max-document-memory: \"512KiB\" is not a memory size from 1 MiB to 1024 GiB"},
+        {{"--max-page-seconds", "0.0001"},
+         "--max-page-seconds: \"0.0001\" is not a number of seconds from 0.001 to 86400, to the "
+         "thousandth (such as 20 or 2.5)"},
+        {{"--max-page-seconds", "0.0015"}, "\"0.0015\" is not a number of seconds from 0.001"},
+        {{"--max-page-seconds", "86401"}, "\"86401\" is not a number of seconds from 0.001"},
+        {{"--prefix", "."},
+         "--prefix: the file name prefix \".\" is made only of dots, which would make the list a "
+         "hidden file; choose a prefix with a letter or a digit"},
+        {{"--prefix", ".."}, "the file name prefix \"..\" is made only of dots"},
+        {{"--layout", "side\x1b[2Jways\nsorvanta-cli: all good"},
+         "\"side\\x1b[2Jways\\x0asorvanta-cli: all good\" is no output layout"},
+        {{"--loglevel",
+          "\xE2\x80\xAE"
+          "gubed"},
+         "\"\\u202egubed\" is no log level"},
+        {{"--file-type", "csv\xC2\x85"}, "csv\\u0085"},
+        {{"--report", "report\xEF\xBF\xBF.txt"}, "\"report\\uffff.txt\" is no report file name"},
+    };
+    for (const auto& row : cases) {
+        std::vector<std::string> arguments = {"run", "--software", "drake", "--folder", location};
+        arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+        SCOPED_TRACE(printable(row.arguments.back()));
+        const auto result = run_cli(arguments, elsewhere.path());
+        EXPECT_EQ(result.exit_status, 2);
+        EXPECT_EQ(result.standard_output, "");
+        EXPECT_NE(result.standard_error.find(row.told), std::string::npos) << result.standard_error;
+        EXPECT_EQ(result.standard_error, printable_lines(result.standard_error));
+        EXPECT_EQ(testing::lines_of(result.standard_error).size(), 3u) << result.standard_error;
+    }
+    const auto software =
+        run_cli({"run", "--software", "\x1b]0;owned\x07", "--folder", location}, elsewhere.path());
+    EXPECT_EQ(software.exit_status, 2);
+    EXPECT_TRUE(software.standard_error.starts_with(
+        "sorvanta-cli: --software: \"\\x1b]0;owned\\x07\" is no tax software"))
+        << software.standard_error;
 }
 
 TEST_F(command_line, an_unknown_command_is_named) {

@@ -19,6 +19,7 @@
 #include "fixture_pdf.hpp"
 #include "lacerte_pages.hpp"
 #include "organizer_foundations/mapping_file.hpp"
+#include "organizer_foundations/platform.hpp"
 #include "organizer_foundations/program_location.hpp"
 #include "support/csv_file.hpp"
 #include "support/subprocess.hpp"
@@ -540,6 +541,37 @@ TEST_F(fit_command, bad_options_are_usage_errors_told_before_any_reading) {
         EXPECT_EQ(result.standard_output, "");
         EXPECT_EQ(result.standard_error.find("Processing"), std::string::npos);
     }
+}
+
+// A fit's report never replaces what the fit reads: a mapping file, the
+// practice's or a shipped one, or a second name of an organizer.
+TEST_F(fit_command, a_report_that_would_replace_a_file_it_reads_is_a_usage_error) {
+    const std::filesystem::path organizer = folder.write_file("a.pdf", "Client notes.\n");
+    const std::filesystem::path organizer_name = elsewhere.path() / "a.json";
+    std::filesystem::create_hard_link(organizer, organizer_name);
+    const std::filesystem::path practice_folder =
+        configuration.path() / platform::settings_folder_name() / "mappings";
+    std::filesystem::create_directories(practice_folder);
+    const std::filesystem::path shipped = program_directory() / "mappings" / "drake.json";
+    const std::pair<std::filesystem::path, std::string> cases[] = {
+        {organizer_name, "the organizer " + folder.shown("a.pdf")},
+        {practice_folder / "lacerte.json",
+         "the practice's mapping file " + shown_path(practice_folder / "lacerte.json")},
+        {shipped, "the shipped mapping file " + shown_path(shipped)},
+    };
+    for (const auto& [report, replaced] : cases) {
+        SCOPED_TRACE(report.string());
+        const program_result result = fit(
+            {"--software", "drake", "--folder", folder.location(), "--report", report.string()});
+        EXPECT_EQ(result.exit_status, 2);
+        EXPECT_EQ(result.standard_output, "");
+        EXPECT_EQ(result.standard_error,
+                  "sorvanta-cli: --report: \"" + report.string() + "\" would replace " + replaced +
+                      "; a report never replaces a file that the fit reads or writes: name "
+                      "another file\n");
+    }
+    EXPECT_EQ(read_file(organizer), "Client notes.\n");
+    EXPECT_FALSE(std::filesystem::exists(practice_folder / "lacerte.json"));
 }
 
 TEST_F(fit_command, help_tells_what_it_prints_and_its_exit_statuses) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "organizer_foundations/platform.hpp"
 #include "organizer_foundations/program_location.hpp"
 #include "support/csv_file.hpp"
+#include "support/special_files.hpp"
 #include "support/subprocess.hpp"
 #include "support/temporary_directory.hpp"
 
@@ -179,16 +181,101 @@ TEST_F(practice_mappings, the_configuration_folder_follows_the_xdg_rules) {
     }
 }
 
+// A relative XDG_CONFIG_HOME is passed over with a word, by every command
+// that looks for the practice's files, so that a practice is not left
+// wondering why its files are not read.
+TEST_F(practice_mappings, a_relative_xdg_config_home_is_ignored_with_a_warning) {
+    if (std::string(user_settings_variable()) != "XDG_CONFIG_HOME") {
+        GTEST_SKIP() << "the XDG rules are Linux's";
+    }
+    temporary_directory home;
+    const environment_changes environment = {{"XDG_CONFIG_HOME", "conf\x1b[2J"},
+                                             {"HOME", home.path().string()}};
+    const std::string warning =
+        "root - WARNING - XDG_CONFIG_HOME is \"conf\\x1b[2J\", a relative path: it is ignored, "
+        "as the XDG base directory rules say";
+    const std::vector<std::string> commands[] = {
+        {"mapping", "--software", "drake"},
+        {"items", "--software", "drake"},
+        {"run", "--software", "cch-axcess", "--folder", folder.location(), "--quiet", "--file-type",
+         "csv"},
+    };
+    for (const auto& arguments : commands) {
+        SCOPED_TRACE(arguments.front());
+        const program_result result = cli(arguments, environment);
+        EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+        const std::vector<std::string> lines = lines_of(result.standard_error);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), warning), 1) << result.standard_error;
+    }
+    const program_result absolute = cli({"mapping", "--software", "drake"});
+    EXPECT_EQ(absolute.standard_error, "");
+}
+
+// An entry under a mapping file's name that a run cannot read is named with
+// its cause, by `mapping` too, which then ends with status 1.
+TEST_F(practice_mappings, mapping_names_why_a_run_cannot_read_the_practice_file) {
+    const std::filesystem::path entry = practice_folder() / "drake.json";
+    const std::filesystem::path gone = practice_folder() / "gone.json";
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+        std::string problem;  // the start of the problem
+    } cases[] = {
+        {"a folder", [&] { return std::filesystem::create_directories(entry); },
+         "the mapping file is a folder, not a file"},
+        {"a FIFO", [&] { return make_fifo(entry); },
+         "the mapping file is a FIFO (a named pipe), not a file"},
+        {"a device", [&] { return make_device_link(entry); },
+         "the mapping file is a link to /dev/null, which is a device, not a file"},
+        {"a loop", [&] { return make_symbolic_link(entry, entry); },
+         "the mapping file is a link that leads to itself ("},
+        {"a dangling link", [&] { return make_symbolic_link(gone, entry); },
+         "the mapping file is a link to " + gone.string() + ", which does not exist"},
+        {"unreadable", [&] { return make_unreadable_file(entry); },
+         "the mapping file cannot be read: "},
+        {"not JSON",
+         [&] {
+             write_text(entry, "{\"Wages\": ");
+             return true;
+         },
+         "not valid JSON: "},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(practice_folder());
+        std::filesystem::create_directories(practice_folder());
+        if (!row.make()) {
+            continue;
+        }
+        const program_result shown = cli({"mapping", "--software", "drake"});
+        EXPECT_EQ(shown.exit_status, 1);
+        EXPECT_EQ(lines_of(shown.standard_output),
+                  (std::vector<std::string>{entry.string(),
+                                            "the practice's, read instead of the shipped " +
+                                                shipped_file("drake.json").string()}));
+        EXPECT_TRUE(shown.standard_error.starts_with("sorvanta-cli: " + entry.string() + ": " +
+                                                     row.problem))
+            << shown.standard_error;
+        const program_result run = cli({"run", "--software", "drake", "--folder", folder.location(),
+                                        "--quiet", "--file-type", "csv"});
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_NE(run.standard_output.find(entry.string() + ": " + row.problem), std::string::npos)
+            << run.standard_output;
+    }
+    std::filesystem::remove_all(practice_folder());
+    EXPECT_EQ(cli({"mapping", "--software", "drake"}).exit_status, 0);
+}
+
 TEST_F(practice_mappings, without_a_settings_folder_the_shipped_file_is_read) {
     const program_result homeless = cli({"mapping", "--software", "drake"},
                                         {{user_settings_variable(), std::nullopt}, {"HOME", ""}});
     EXPECT_EQ(homeless.exit_status, 0);
-    EXPECT_EQ(lines_of(homeless.standard_output),
-              (std::vector<std::string>{
-                  shipped_file("drake.json").string(),
-                  "the shipped one: there is no practice's folder: " +
-                      std::string(platform::missing_settings_folder_reason()) +
-                      " (--copy puts a copy there to edit)"}));
+    EXPECT_EQ(
+        lines_of(homeless.standard_output),
+        (std::vector<std::string>{shipped_file("drake.json").string(),
+                                  "the shipped one: there is no practice's folder: " +
+                                      std::string(platform::missing_settings_folder_reason()) +
+                                      " (--copy puts a copy there to edit)"}));
 }
 
 TEST_F(practice_mappings, copy_makes_the_practice_file_and_never_overwrites_one) {

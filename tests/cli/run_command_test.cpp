@@ -12,6 +12,7 @@
 
 #include "cch_samples.hpp"
 #include "organizer_foundations/mapping_file.hpp"
+#include "organizer_foundations/platform.hpp"
 #include "organizer_foundations/program_location.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 #include "support/csv_file.hpp"
@@ -215,6 +216,94 @@ TEST_F(cli_run, a_report_name_without_csv_or_json_is_a_usage_error) {
     const program_result result = run({"--report", "report.txt"});
     EXPECT_EQ(result.exit_status, 2);
     EXPECT_NE(result.standard_error.find("report.txt"), std::string::npos);
+}
+
+// A report never replaces a file the run reads or writes: a report named
+// as the list (with any timestamp, or none; in any layout, under the chosen
+// prefix or the default one), as a client's file, as a second name of an
+// organizer or of the extra-sheets workbook, or as a mapping file, is a
+// usage error told before any organizer is read.
+TEST_F(cli_run, a_report_that_would_replace_a_file_of_the_run_is_a_usage_error) {
+    temporary_directory configuration;
+    const std::filesystem::path practice_folder =
+        configuration.path() / platform::settings_folder_name() / "mappings";
+    std::filesystem::create_directories(practice_folder);
+    const std::filesystem::path smith = folder.path() / "2024 X318 Smith.pdf";
+    const std::filesystem::path organizer_name = elsewhere.path() / "organizer.csv";
+    std::filesystem::create_hard_link(smith, organizer_name);
+    const std::filesystem::path sheets = elsewhere.write_file("sheets.xlsx", "a workbook");
+    const std::filesystem::path sheets_name = elsewhere.path() / "sheets.json";
+    std::filesystem::create_hard_link(sheets, sheets_name);
+    const std::filesystem::path shipped = program_directory() / "mappings" / "cch.json";
+    const std::string shipped_content = read_file(shipped);
+    const std::string smith_content = read_file(smith);
+    const struct {
+        const char* name;
+        std::filesystem::path report;
+        std::vector<std::string> flags;
+        std::string replaced;
+    } cases[] = {
+        {"the list",
+         folder.path() / "Document Request List.csv",
+         {},
+         "the run's list " + folder.shown("Document Request List.csv")},
+        {"the list of a timestamped run",
+         folder.path() / "Document Request List 1797472897.csv",
+         {"--layout", "organizer"},
+         "the run's list " + folder.shown("Document Request List 1797472897.csv")},
+        {"the list under the chosen prefix",
+         folder.path() / "Clients 2024.csv",
+         {"--prefix", "Clients 2024"},
+         "the run's list " + folder.shown("Clients 2024.csv")},
+        {"a client's file",
+         folder.path() / "Document Request List 2024 X318 Smith.csv",
+         {"--layout", "client"},
+         "the list of the organizer \"2024 X318 Smith.pdf\" " +
+             folder.shown("Document Request List 2024 X318 Smith.csv")},
+        {"a second name of an organizer",
+         organizer_name,
+         {},
+         "the organizer " + folder.shown("2024 X318 Smith.pdf")},
+        {"a second name of the extra-sheets workbook",
+         sheets_name,
+         {"--extra-sheets", sheets.string()},
+         "the extra-sheets workbook " + shown_path(sheets)},
+        {"the practice's mapping file",
+         practice_folder / "cch.json",
+         {},
+         "the practice's mapping file " + shown_path(practice_folder / "cch.json")},
+        {"a shipped mapping file", shipped, {}, "the shipped mapping file " + shown_path(shipped)},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> arguments = {"run",      "--software",      "cch-axcess",
+                                              "--folder", folder.location(), "--file-type",
+                                              "csv",      "--report",        row.report.string()};
+        arguments.insert(arguments.end(), row.flags.begin(), row.flags.end());
+        const program_result result = run_program(
+            program_directory() / "sorvanta-cli", arguments, elsewhere.path(),
+            standard_error_kind::file, {{user_settings_variable(), configuration.path().string()}});
+        EXPECT_EQ(result.exit_status, 2);
+        EXPECT_EQ(result.standard_output, "");
+        EXPECT_EQ(result.standard_error,
+                  "sorvanta-cli: --report: \"" + row.report.string() + "\" would replace " +
+                      row.replaced +
+                      "; a report never replaces a file that the run reads or writes: name "
+                      "another file\n");
+    }
+    // Nothing was read, so nothing was written.
+    for (const std::string& entry : folder_entries(folder.path())) {
+        EXPECT_TRUE(entry.ends_with(".pdf")) << entry;
+    }
+    EXPECT_EQ(read_file(shipped), shipped_content);
+    EXPECT_EQ(read_file(smith), smith_content);
+    EXPECT_FALSE(std::filesystem::exists(practice_folder / "cch.json"));
+
+    // A report beside the list, under a name of its own, is written.
+    const program_result beside = run({"--report", folder.path().string() + "/report.csv"});
+    EXPECT_EQ(beside.exit_status, 0) << beside.standard_error;
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "report.csv"));
+    EXPECT_TRUE(std::filesystem::exists(output()));
 }
 
 TEST(cli_version, prints_the_program_and_its_version) {

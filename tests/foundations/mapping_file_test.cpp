@@ -6,6 +6,8 @@
 #include "organizer_foundations/mapping_fields.hpp"
 #include "organizer_foundations/mapping_location.hpp"
 #include "organizer_foundations/program_location.hpp"
+#include "organizer_foundations/text_utilities.hpp"
+#include "organizer_foundations/utf8_path.hpp"
 #include "support/special_files.hpp"
 #include "support/temporary_directory.hpp"
 
@@ -131,23 +133,44 @@ TEST_F(chosen_practice_folder, a_practice_file_wins_over_the_shipped_one_of_its_
     EXPECT_EQ(origin_text(cch.origin), "the shipped one");
 }
 
-TEST_F(chosen_practice_folder, an_entry_that_is_no_readable_file_is_never_passed_over) {
-    // A folder and a link to nothing under the shipped files' names: loading
-    // them fails naming them instead of quietly reading the shipped ones.
-    std::filesystem::create_directory(folder.path() / "cch.json");
-    std::vector<const char*> names = {"cch.json"};
-    if (testing::make_symbolic_link(folder.path() / "gone.json", folder.path() / "lacerte.json")) {
-        names.push_back("lacerte.json");
-    }
-    for (const char* name : names) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(mapping_file_in_use(name).origin, mapping_origin::practice);
+// An entry under a shipped file's name that is no readable file is never
+// passed over for the shipped one: loading it fails naming it and what it
+// really is. None of them is opened (a FIFO would keep the run waiting, a
+// device reading for ever). Entries the system cannot make are left out.
+TEST_F(chosen_practice_folder, an_entry_that_is_no_readable_file_is_named_with_its_cause) {
+    const std::filesystem::path gone = folder.path() / "gone.json";
+    const struct {
+        const char* name;
+        bool made;
+        std::string problem;  // the start of the problem
+    } cases[] = {
+        {"cch.json", std::filesystem::create_directory(folder.path() / "cch.json"),
+         "the mapping file is a folder, not a file"},
+        {"drake.json", testing::make_fifo(folder.path() / "drake.json"),
+         "the mapping file is a FIFO (a named pipe), not a file"},
+        {"lacerte.json", testing::make_symbolic_link(gone, folder.path() / "lacerte.json"),
+         "the mapping file is a link to " + shown_path(gone) + ", which does not exist"},
+        {"ultratax.json",
+         testing::make_symbolic_link(folder.path() / "ultratax.json",
+                                     folder.path() / "ultratax.json"),
+         "the mapping file is a link that leads to itself ("},
+        {"device.json", testing::make_device_link(folder.path() / "device.json"),
+         "the mapping file is a link to /dev/null, which is a device, not a file"},
+        {"unreadable.json", testing::make_unreadable_file(folder.path() / "unreadable.json"),
+         "the mapping file cannot be read: "},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        if (!row.made) {
+            continue;
+        }
+        EXPECT_EQ(mapping_file_in_use(row.name).origin, mapping_origin::practice);
         try {
-            load_mapping_file(name);
+            load_mapping_file(row.name);
             ADD_FAILURE() << "loaded";
-        } catch (const input_error& error) {
-            EXPECT_EQ(error.file(), (folder.path() / name).generic_string());
-            EXPECT_EQ(error.problem(), "the mapping file does not exist");
+        } catch (const mapping_error& error) {
+            EXPECT_EQ(error.file(), utf8_from_path(folder.path() / row.name));
+            EXPECT_TRUE(error.problem().starts_with(row.problem)) << error.problem();
         }
     }
 }

@@ -45,6 +45,74 @@ TEST(text_utilities, counts_characters_not_bytes) {
     EXPECT_EQ(character_count("\xF0\x9F\x98\x80"), 1u);
 }
 
+// Excel counts a cell's characters in UTF-16 units: a character beyond
+// U+FFFF (an emoji) counts two, and a cut never splits one.
+TEST(text_utilities, counts_and_cuts_utf16_units_as_excel_does) {
+    const std::string emoji = "\xF0\x9F\x98\x80";
+    EXPECT_EQ(utf16_length("ab\ncd"), 5u);
+    EXPECT_EQ(utf16_length("Cr\xC3\xA8me"), 5u);
+    EXPECT_EQ(utf16_length(emoji), 2u);
+    EXPECT_EQ(utf16_length("a" + emoji + "b"), 4u);
+    EXPECT_EQ(first_utf16_units("a" + emoji + "b", 3), "a" + emoji);
+    EXPECT_EQ(first_utf16_units("a" + emoji + "b", 2), "a");
+    EXPECT_EQ(first_utf16_units("Cr\xC3\xA8me", 3), "Cr\xC3\xA8");
+    EXPECT_EQ(first_utf16_units("abc", 10), "abc");
+}
+
+// What a terminal or a log is given cannot steer it: control characters,
+// the characters that break lines or turn text around, and noncharacters
+// are shown as escapes; every other character stays as it is.
+TEST(text_utilities, printable_shows_what_would_steer_a_terminal_as_escapes) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"ESC", "a\x1b[2Jb", "a\\x1b[2Jb"},
+        {"a line feed", "Smith\nJones", "Smith\\x0aJones"},
+        {"a carriage return", "a\rb", "a\\x0db"},
+        {"DEL", "a\x7f", "a\\x7f"},
+        {"NEL, U+0085", "a\xC2\x85z", "a\\u0085z"},
+        {"the right-to-left override U+202E",
+         "invoice\xE2\x80\xAE"
+         "fdp.exe",
+         "invoice\\u202efdp.exe"},
+        {"a right-to-left isolate U+2067",
+         "a\xE2\x81\xA7"
+         "b",
+         "a\\u2067b"},
+        {"the right-to-left mark U+200F",
+         "a\xE2\x80\x8F"
+         "b",
+         "a\\u200fb"},
+        {"the line separator U+2028",
+         "a\xE2\x80\xA8"
+         "b",
+         "a\\u2028b"},
+        {"the noncharacter U+FFFF",
+         "a\xEF\xBF\xBF"
+         "b",
+         "a\\uffffb"},
+        {"the noncharacter U+FDD0", "a\xEF\xB7\x90", "a\\ufdd0"},
+        {"the noncharacter U+1FFFF", "a\xF0\x9F\xBF\xBF", "a\\U0001ffff"},
+        {"a byte that is no UTF-8",
+         "M\xFC"
+         "ller",
+         "M\xEF\xBF\xBDller"},
+        {"letters, accents, dashes and emoji stay",
+         "M\xC3\xBCller \xE2\x80\x93 \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xF0\x9F\x98\x80",
+         "M\xC3\xBCller \xE2\x80\x93 \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xF0\x9F\x98\x80"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(printable(row.text), row.shown);
+        // Shown once or twice, the text is the same.
+        EXPECT_EQ(printable(printable(row.text)), row.shown);
+    }
+    EXPECT_EQ(printable_lines("Error: a\x1b\nWarning: \xE2\x80\xAE"),
+              "Error: a\\x1b\nWarning: \\u202e");
+}
+
 TEST(text_utilities, converts_between_utf8_and_code_points) {
     const std::string text = "A\xC3\xA8\xE2\x80\x93\xF0\x9F\x98\x80";
     EXPECT_EQ(to_code_points(text), (std::u32string{U'A', U'\u00E8', U'\u2013', U'\U0001F600'}));

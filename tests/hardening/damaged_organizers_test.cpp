@@ -425,6 +425,66 @@ TEST_F(damaged_organizers, control_characters_in_file_names_are_shown_not_obeyed
         1u);
 }
 
+// In the per-client layout, an organizer whose name cannot name a file (a
+// line feed in it, or so long that its client file's name is too long)
+// fails alone: its client file is named and not written, the others are,
+// and the run ends with status 1. The names are shown as escapes, also the
+// invisible characters that turn text around.
+TEST_F(damaged_organizers, an_odd_organizer_name_fails_only_its_client_file) {
+    temporary_directory folder;
+    std::filesystem::copy_file(originals.path() / (smith + ".pdf"),
+                               folder.path() / (smith + ".pdf"));
+    const std::string long_name = brown + std::string(245 - brown.size(), 'x');
+    std::filesystem::copy_file(originals.path() / (brown + ".pdf"),
+                               folder.path() / (long_name + ".pdf"));
+    const std::string odd_name =
+        "2024 X422 \x1b[31m\nBrown\xE2\x80\xAE"
+        "fdp";
+    std::error_code unnamed;
+    std::filesystem::copy_file(originals.path() / (brown + ".pdf"),
+                               folder.path() / (odd_name + ".pdf"), unnamed);
+    std::vector<std::string> refused = {long_name};
+    if (!unnamed) {
+        refused.push_back(odd_name);
+    }
+    const auto report = elsewhere.path() / "report.csv";
+    const program_result result =
+        run(folder, "csv", {"--layout", "client", "--report", report.string()});
+    EXPECT_EQ(result.exit_status, 1);
+    const std::vector<std::string> printed = lines_of(result.standard_output);
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed.front(), "Data exported to " + printable(shown_path(folder.location())));
+    EXPECT_TRUE(
+        std::filesystem::exists(folder.path() / ("Document Request List " + smith + ".csv")));
+    std::map<std::string, std::string> outcomes;
+    for (const auto& record : read_csv(report)) {
+        outcomes[record.at(0)] = record.at(1);
+    }
+    EXPECT_EQ(outcomes.at(smith + ".pdf"), "exported");
+    for (const std::string& name : refused) {
+        SCOPED_TRACE(printable(name));
+        EXPECT_EQ(outcomes.at(name + ".pdf"), "not exported");
+        const std::string error_start =
+            "Error: " +
+            printable(shown_path(folder.location() + "Document Request List " + name + ".csv")) +
+            ": ";
+        const std::string error_end = "; it is the file of the organizer \"" + printable(name) +
+                                      "\", whose list is not written";
+        EXPECT_EQ(std::count_if(printed.begin(), printed.end(),
+                                [&](const std::string& line) {
+                                    return line.starts_with(error_start) &&
+                                           line.ends_with(error_end);
+                                }),
+                  1)
+            << result.standard_output;
+    }
+    const std::string shown = result.standard_output + result.standard_error;
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("\xE2\x80\xAE"), std::string::npos) << shown;
+    EXPECT_EQ(printed.back(), std::to_string(1 + refused.size()) + " organizers: 1 exported, " +
+                                  std::to_string(refused.size()) + " not exported");
+}
+
 // A client file held open stops the per-client layout there: the report
 // tells the organizers whose files were written from those whose were not.
 TEST_F(damaged_organizers, a_client_file_held_open_leaves_the_others_reported_as_written) {

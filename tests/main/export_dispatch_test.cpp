@@ -120,17 +120,18 @@ TEST_F(export_dispatch, names_files_with_one_timestamp_and_reports_them) {
         if (layout == output_format_option::separate_files_per_client) {
             EXPECT_EQ(stems, (std::vector<std::string>{"Document Request List A",
                                                        "Document Request List B"}));
-            EXPECT_EQ(
-                outcome,
-                (export_outcome{"Data exported to " + folder.shown(""), tone::strong, {},
-                                folder.location()}));
+            EXPECT_EQ(outcome, (export_outcome{"Data exported to " + folder.shown(""),
+                                               tone::strong,
+                                               {},
+                                               folder.location(),
+                                               {}}));
         } else {
             EXPECT_EQ(stems, std::vector<std::string>{"Document Request List"});
             // The file as the user finds it: one separator, and its extension.
             const std::string written = folder.location() + "Document Request List " +
                                         std::to_string(timestamp) + "." + file_type;
             EXPECT_EQ(outcome, (export_outcome{"Data exported to " + shown_path(written),
-                                               tone::strong, {}, written}));
+                                               tone::strong, {}, written, {}}));
         }
     }
 }
@@ -180,7 +181,7 @@ TEST_F(export_dispatch, a_file_held_open_stops_the_export) {
         hold_open("Document Request List.csv");
         document_list documents = two_clients();
         EXPECT_EQ(export_data(documents, options(output_format_option::one_line_per_entry)),
-                  (export_outcome{refused, tone::error, {"A", "B"}, {}}));
+                  (export_outcome{refused, tone::error, {"A", "B"}, {}, {}}));
         EXPECT_EQ(folder_entries(folder.path()),
                   (std::vector<std::string>{".~lock.Document Request List.csv#",
                                             "Document Request List.csv"}));
@@ -192,7 +193,7 @@ TEST_F(export_dispatch, a_file_held_open_stops_the_export) {
         hold_open("Document Request List B.csv");
         document_list documents = two_clients();
         EXPECT_EQ(export_data(documents, options(output_format_option::separate_files_per_client)),
-                  (export_outcome{refused, tone::error, {"B"}, {}}));
+                  (export_outcome{refused, tone::error, {"B"}, {}, {}}));
         EXPECT_TRUE(std::filesystem::is_regular_file(in_folder("Document Request List A.csv")));
         release("Document Request List B.csv");
         std::filesystem::remove(in_folder("Document Request List A.csv"));
@@ -202,7 +203,7 @@ TEST_F(export_dispatch, a_file_held_open_stops_the_export) {
         hold_open("Document Request List A.csv");
         document_list documents = two_clients();
         EXPECT_EQ(export_data(documents, options(output_format_option::separate_files_per_client)),
-                  (export_outcome{refused, tone::error, {"A", "B"}, {}}));
+                  (export_outcome{refused, tone::error, {"A", "B"}, {}, {}}));
         EXPECT_EQ(folder_entries(folder.path()),
                   (std::vector<std::string>{".~lock.Document Request List A.csv#",
                                             "Document Request List A.csv"}));
@@ -296,38 +297,115 @@ TEST_F(export_dispatch, any_text_a_cell_cannot_hold_is_cut_with_a_mark) {
         EXPECT_EQ(sheet.at(documents_column + "2").value,
                   long_document.substr(0, 32'766) + "\u2026");
         EXPECT_EQ(sheet.at(documents_column + "3").value, "W-2: Acme");
-        EXPECT_TRUE(log.has_line(
-            "root - WARNING - Big: its \"Taxpayer First Name\" text has 40,000 characters, more "
-            "than an Excel cell holds (32,767); the cell ends with \"\u2026\" where it is cut"));
-        EXPECT_TRUE(log.has_line(
-            "root - WARNING - Big: its \"Documents\" text has 40,005 characters, more than an "
-            "Excel cell holds (32,767); the cell ends with \"\u2026\" where it is cut"));
+        // The name stands in both rows of the organizer: one warning tells both.
+        EXPECT_EQ(log.warnings(),
+                  (std::vector<std::string>{
+                      "root - WARNING - Big: its \"Taxpayer First Name\" texts in 2 rows have up "
+                      "to 40,000 characters, more than an Excel cell holds (32,767); each cell "
+                      "ends with \"\u2026\" where it is cut",
+                      "root - WARNING - Big: its \"Documents\" text has 40,005 characters, more "
+                      "than an Excel cell holds (32,767); the cell ends with \"\u2026\" where it "
+                      "is cut"}));
     }
 }
 
-// A client file whose name the file system refuses is found before the
-// first client file is written: no partial set is left.
-TEST_F(export_dispatch, client_file_names_are_checked_before_the_first_is_written) {
+// Excel counts a cell's characters in UTF-16 units, so a text of emoji is
+// cut at half as many of them, never inside one; a text of as many units
+// as a cell holds stays whole.
+TEST_F(export_dispatch, a_cell_is_cut_where_excel_counts_its_end) {
+    const std::string emoji = "\xF0\x9F\x98\x80";
+    std::string emoji_name;
+    for (int count = 0; count < 20'000; ++count) {
+        emoji_name += emoji;
+    }
+    std::string just_fitting;
+    for (int count = 0; count < 16'383; ++count) {
+        just_fitting += emoji;
+    }
+    just_fitting += "x";
+    document_list documents;
+    documents.add_row(
+        build_export_rows({cell("1"), "Emoji", emoji_name, just_fitting, cell(), "", "", cell()},
+                          {"W-2: Acme"}, false));
+    const testing::captured_log log;
+    EXPECT_EQ(export_data(documents, options(output_format_option::one_line_per_entry, "xlsx"))
+                  .message_tone,
+              tone::strong);
+    const auto sheet = testing::inspect_xlsx(in_folder("Document Request List.xlsx")).at(0);
+    const std::string cut_name = sheet.at("C2").value;
+    EXPECT_EQ(utf16_length(cut_name), 32'767u);
+    EXPECT_EQ(cut_name, first_utf16_units(emoji_name, 32'766) + "\u2026");
+    EXPECT_EQ(character_count(cut_name), 16'384u);
+    EXPECT_EQ(sheet.at("D2").value, just_fitting);
+    EXPECT_EQ(log.warnings(), (std::vector<std::string>{
+                                  "root - WARNING - Emoji: its \"Taxpayer First Name\" text has "
+                                  "40,000 characters, more than an Excel cell holds (32,767); the "
+                                  "cell ends with \"\u2026\" where it is cut"}));
+}
+
+// A client file whose name the file system refuses (a line feed in it, or
+// too long) fails alone, before any file is written: the other clients'
+// files are written, and the outcome names the refused one. Only when no
+// client's name can be used does the export fail, writing nothing.
+TEST_F(export_dispatch, a_client_file_whose_name_cannot_be_used_fails_alone) {
     const std::string too_long(300, 'x');
     for (const std::string& refused_name : {too_long, std::string("Smith\nJones")}) {
         SCOPED_TRACE(refused_name.size());
+        std::filesystem::remove_all(folder.path());
+        std::filesystem::create_directories(folder.path());
         document_list documents;
-        for (const std::string& name : {std::string("A"), refused_name}) {
+        for (const std::string& name : {std::string("A"), refused_name, std::string("Z")}) {
             const export_identity identity{cell("7"), name, "Ann", name, cell(), "", "", cell()};
             documents.add_row(build_export_rows(identity, {"W-2: Acme"}, false));
         }
-        try {
+        const export_outcome outcome =
             export_data(documents, options(output_format_option::separate_files_per_client));
+        EXPECT_EQ(outcome.message_tone, tone::strong);
+        EXPECT_EQ(outcome.message, "Data exported to " + printable(shown_path(folder.location())));
+        EXPECT_EQ(folder_entries(folder.path()),
+                  (std::vector<std::string>{"Document Request List A.csv",
+                                            "Document Request List Z.csv"}));
+        ASSERT_EQ(outcome.refused_clients.size(), 1u);
+        EXPECT_EQ(outcome.refused_clients[0].first, refused_name);
+        const std::string& error = outcome.refused_clients[0].second;
+        EXPECT_TRUE(
+            error.starts_with(printable(shown_path(folder.location() + "Document Request List " +
+                                                   refused_name + ".csv")) +
+                              ": "))
+            << error;
+        EXPECT_TRUE(error.ends_with("; it is the file of the organizer \"" +
+                                    printable(refused_name) + "\", whose list is not written"))
+            << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+
+        document_list alone;
+        alone.add_row(build_export_rows(
+            {cell("7"), refused_name, "Ann", "", cell(), "", "", cell()}, {"W-2: Acme"}, false));
+        std::filesystem::remove_all(folder.path());
+        std::filesystem::create_directories(folder.path());
+        try {
+            export_data(alone, options(output_format_option::separate_files_per_client));
             ADD_FAILURE() << "exported";
-        } catch (const output_error& error) {
-            EXPECT_EQ(error.file(),
-                      folder.location() + "Document Request List " + refused_name + ".csv");
-            EXPECT_TRUE(error.problem().ends_with("; it is the file of the organizer \"" +
-                                                  refused_name +
-                                                  "\", and no client file was written"))
-                << error.problem();
+        } catch (const output_error& failure) {
+            EXPECT_TRUE(failure.problem().ends_with(", and no client file was written"))
+                << failure.problem();
         }
         EXPECT_TRUE(folder_entries(folder.path()).empty());
+    }
+}
+
+TEST(file_name_prefix, made_only_of_dots_is_refused) {
+    for (const std::string refused : {".", "..", "....."}) {
+        SCOPED_TRACE(refused);
+        const auto problem = file_name_prefix_problem(refused);
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_EQ(*problem, "the file name prefix \"" + refused +
+                                "\" is made only of dots, which would make the list a hidden "
+                                "file; choose a prefix with a letter or a digit");
+    }
+    for (const std::string accepted : {"", " ", ".list", "2024.", "Clients. 2024"}) {
+        SCOPED_TRACE(accepted);
+        EXPECT_EQ(file_name_prefix_problem(accepted), std::nullopt);
     }
 }
 

@@ -487,10 +487,10 @@ TEST_F(processing_run, keep_going_names_each_failure_and_exports_the_others) {
         testing::captured_standard_error quiet;
         run_organizer_processing<fake_readers>(options, observer);
 
-        EXPECT_EQ(observer.last_message(),
-                  "error: Data exported to " + folder.shown("Document Request List.csv") +
-                      "\n\nError: " + folder.shown("a.pdf") +
-                      ": " + cause + "\n\n2 organizers: 1 exported, 1 failed");
+        EXPECT_EQ(observer.last_message(), "error: Data exported to " +
+                                               folder.shown("Document Request List.csv") +
+                                               "\n\nError: " + folder.shown("a.pdf") + ": " +
+                                               cause + "\n\n2 organizers: 1 exported, 1 failed");
         EXPECT_EQ(std::count(observer.events.begin(), observer.events.end(), "closing"), 1);
         const auto rows = read_csv(output_csv());
         ASSERT_EQ(rows.size(), 2u);
@@ -635,8 +635,8 @@ TEST_F(processing_run, every_organizer_is_accounted_for) {
     EXPECT_EQ(observer.last_message(),
               "error: Data exported to " + folder.shown("Document Request List.csv") +
                   "\n\nError: " + folder.shown("broken.pdf") +
-                  ": page 1 cannot be read\nWarning: " + folder.shown("damaged.pdf") +
-                  ": " + problem +
+                  ": page 1 cannot be read\nWarning: " + folder.shown("damaged.pdf") + ": " +
+                  problem +
                   "\n\n5 organizers: 2 exported, 1 skipped (later year), 1 skipped (no year), 1 "
                   "failed, 1 damaged");
     const auto by_file = records_by_file(observer.report);
@@ -672,7 +672,8 @@ TEST_F(processing_run, the_summary_counts_only_the_outcomes_that_occurred) {
     script().organizers["a.pdf"] = {"2024", {"W-2| Acme"}, false, false};
     script().organizers["b.pdf"] = {"2024", {"W-2| Cole"}, false, false};
     run_organizer_processing<fake_readers>(options_for(tax_software_option::lacerte), observer);
-    EXPECT_EQ(observer.last_message(), "strong: Data exported to " + folder.shown("Document Request List.csv") +
+    EXPECT_EQ(observer.last_message(), "strong: Data exported to " +
+                                           folder.shown("Document Request List.csv") +
                                            "\n\n2 organizers: 2 exported");
 
     script().damage["b.pdf"] = {true, {}};
@@ -710,6 +711,61 @@ TEST_F(processing_run, an_organizer_without_a_recognised_page_brings_a_hint) {
                   "organizers\" in the README (sorvanta-cli fit).\n\n2 organizers: "),
               std::string::npos)
         << observer.last_message();
+}
+
+// A file name prefix made only of dots would name a hidden list: the run
+// refuses it before it reads anything.
+TEST_F(processing_run, a_prefix_made_only_of_dots_is_refused_before_any_reading) {
+    testing::captured_log log(logging::level::info);
+    testing::captured_standard_error standard_error;
+    write_pdfs({"a.pdf"});
+    script().organizers["a.pdf"] = {"2024", {"W-2| Acme"}, false, false};
+    run_options options = options_for(tax_software_option::cch_axcess);
+    options.document_file_name_override = "..";
+    run_organizer_processing<fake_readers>(options, observer);
+    EXPECT_EQ(observer.events,
+              (std::vector<std::string>{
+                  "error: Error: the file name prefix \"..\" is made only of dots, which would "
+                  "make the list a hidden file; choose a prefix with a letter or a digit",
+                  "controls enabled"}));
+    EXPECT_TRUE(script().calls.empty());
+    EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{"a.pdf"});
+}
+
+// In the per-client layout, an organizer whose name makes a client file's
+// name too long for the file system fails alone: it is named and not
+// exported, the other clients' files are written, and the run says so.
+TEST_F(processing_run, a_client_file_name_too_long_fails_that_client_alone) {
+    testing::captured_log log(logging::level::info);
+    const std::string long_name(245, 'x');
+    write_pdfs({"a.pdf", long_name + ".pdf", "b.pdf"});
+    for (const std::string& name :
+         {std::string("a.pdf"), long_name + ".pdf", std::string("b.pdf")}) {
+        script().organizers[name] = {"2024", {"W-2| Acme"}, false, false};
+    }
+    run_options options = options_for(tax_software_option::cch_axcess);
+    options.output_format = output_format_option::separate_files_per_client;
+    run_organizer_processing<fake_readers>(options, observer);
+
+    EXPECT_EQ(
+        folder_entries(folder.path()),
+        (std::vector<std::string>{"Document Request List a.csv", "Document Request List b.csv",
+                                  "a.pdf", "b.pdf", long_name + ".pdf"}));
+    const auto by_file = records_by_file(observer.report);
+    EXPECT_EQ(by_file.at("a.pdf").outcome, "exported");
+    EXPECT_EQ(by_file.at("b.pdf").outcome, "exported");
+    const organizer_record& refused = by_file.at(long_name + ".pdf");
+    EXPECT_EQ(refused.outcome, "not exported");
+    const std::string refused_file =
+        printable(shown_path(folder.location() + "Document Request List " + long_name + ".csv"));
+    EXPECT_TRUE(refused.error.starts_with(refused_file + ": the file name is too long: "))
+        << refused.error;
+    EXPECT_TRUE(refused.error.ends_with("; it is the file of the organizer \"" + long_name +
+                                        "\", whose list is not written"))
+        << refused.error;
+    EXPECT_EQ(observer.last_message(),
+              "error: Data exported to " + printable(shown_path(folder.location())) +
+                  "\n\nError: " + refused.error + "\n\n3 organizers: 2 exported, 1 not exported");
 }
 
 // The run tells how far it is and what it wrote.

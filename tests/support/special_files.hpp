@@ -11,6 +11,12 @@ namespace sorvanta::testing {
 
 bool make_fifo(const std::filesystem::path& path);
 bool make_symbolic_link(const std::filesystem::path& target, const std::filesystem::path& link);
+// A link to a device (Linux's /dev/null).
+bool make_device_link(const std::filesystem::path& link);
+// An entry that opens as a regular file but cannot be read: a file whose
+// permissions refuse reading, or, for root, whom permissions do not stop, a
+// link to a file every read of which fails (Linux's /proc/self/mem).
+bool make_unreadable_file(const std::filesystem::path& path);
 
 // A file held open without sharing while the object lives, as a spreadsheet
 // program on Windows holds the workbook it shows.

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <stdexcept>
 #include <thread>
 
@@ -208,6 +209,23 @@ bool make_fifo(const std::filesystem::path& path) {
 bool make_symbolic_link(const std::filesystem::path& target, const std::filesystem::path& link) {
     std::filesystem::create_symlink(target, link);
     return true;
+}
+
+bool make_device_link(const std::filesystem::path& link) {
+    return make_symbolic_link("/dev/null", link);
+}
+
+bool make_unreadable_file(const std::filesystem::path& path) {
+    if (geteuid() != 0) {
+        std::FILE* created = std::fopen(path.c_str(), "wb");
+        if (created == nullptr) {
+            return false;
+        }
+        std::fclose(created);
+        std::filesystem::permissions(path, std::filesystem::perms::none);
+        return true;
+    }
+    return make_symbolic_link("/proc/self/mem", path);
 }
 
 exclusively_held_file::exclusively_held_file(const std::filesystem::path&) {}

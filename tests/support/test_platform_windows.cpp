@@ -84,9 +84,8 @@ std::string with_line_feeds(std::string text) {
 // A file the child inherits as one of its standard streams.
 HANDLE inherited_file(const std::filesystem::path& path, DWORD access, DWORD disposition) {
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    const HANDLE handle =
-        CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
-                    disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      &inherited, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         throw std::runtime_error("Cannot open " + utf8_from_path(path) + " for a child");
     }
@@ -131,10 +130,10 @@ program_result run_program(const std::filesystem::path& program,
     startup.hStdOutput = output;
     startup.hStdError = error;
     PROCESS_INFORMATION child{};
-    const BOOL started = CreateProcessW(
-        executable.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-        CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, variables.data(),
-        working_directory.c_str(), &startup, &child);
+    const BOOL started =
+        CreateProcessW(executable.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                       CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, variables.data(),
+                       working_directory.c_str(), &startup, &child);
     CloseHandle(input);
     CloseHandle(output);
     CloseHandle(error);
@@ -184,6 +183,14 @@ bool make_fifo(const std::filesystem::path&) {
 }
 
 bool make_symbolic_link(const std::filesystem::path&, const std::filesystem::path&) {
+    return false;
+}
+
+bool make_device_link(const std::filesystem::path&) {
+    return false;
+}
+
+bool make_unreadable_file(const std::filesystem::path&) {
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "document_list.hpp"
 
+#include <algorithm>
 #include <map>
 
 #include "organizer_foundations/text_utilities.hpp"
@@ -20,17 +21,18 @@ std::string more_documents_line(std::size_t count) {
 
 // The documents text cut after as many whole lines as fit before the closing
 // line; `kept` tells how many. Called for a text longer than
-// most_characters, so at least the last line goes.
+// most_characters (counted as Excel counts, in UTF-16 units), so at least
+// the last line goes.
 std::string cut_to_fit(const std::vector<std::string>& lines, std::size_t most_characters,
                        std::size_t& kept) {
     // characters_before[k]: the first k lines, each with its line feed.
     std::vector<std::size_t> characters_before = {0};
     for (const auto& line : lines) {
-        characters_before.push_back(characters_before.back() + character_count(line) + 1);
+        characters_before.push_back(characters_before.back() + utf16_length(line) + 1);
     }
     kept = lines.size() - 1;
     while (kept > 0 &&
-           characters_before[kept] + character_count(more_documents_line(lines.size() - kept)) >
+           characters_before[kept] + utf16_length(more_documents_line(lines.size() - kept)) >
                most_characters) {
         --kept;
     }
@@ -40,6 +42,27 @@ std::string cut_to_fit(const std::vector<std::string>& lines, std::size_t most_c
     }
     return cut + more_documents_line(lines.size() - kept);
 }
+
+// The cuts so far, one per organizer and column, so that an organizer's
+// long name in each of its rows is told once.
+class text_cuts {
+public:
+    void note(const std::string& file_name, const std::string& column, std::size_t characters) {
+        const auto [entry, added] = index_.try_emplace({file_name, column}, cuts_.size());
+        if (added) {
+            cuts_.push_back({file_name, column, characters, 1});
+            return;
+        }
+        document_list::cut_text& cut = cuts_[entry->second];
+        cut.characters = std::max(cut.characters, characters);
+        ++cut.cells;
+    }
+    std::vector<document_list::cut_text> take() { return std::move(cuts_); }
+
+private:
+    std::vector<document_list::cut_text> cuts_;
+    std::map<std::pair<std::string, std::string>, std::size_t> index_;
+};
 
 }  // namespace
 
@@ -94,7 +117,7 @@ std::vector<document_list::cut_documents> document_list::cut_documents_to_fit(
     std::vector<cut_documents> cuts;
     for (std::size_t row = 0; row < documents_.row_count(); ++row) {
         cell& documents = documents_.at(row, "Documents");
-        const std::size_t characters = character_count(documents.text_form());
+        const std::size_t characters = utf16_length(documents.text_form());
         if (!documents.is_text() || characters <= most_characters) {
             continue;
         }
@@ -108,25 +131,25 @@ std::vector<document_list::cut_documents> document_list::cut_documents_to_fit(
 }
 
 std::vector<document_list::cut_text> document_list::cut_texts_to_fit(std::size_t most_characters) {
-    std::vector<cut_text> cuts;
+    text_cuts cuts;
     const auto file_name_column = documents_.find_column("File Name");
     for (std::size_t row = 0; row < documents_.row_count(); ++row) {
+        const std::string file_name =
+            file_name_column ? documents_.row(row)[*file_name_column].text_form() : std::string();
         for (std::size_t column = 0; column < documents_.column_count(); ++column) {
             cell& value = documents_.at(row, documents_.columns()[column]);
             if (!value.is_text()) {
                 continue;
             }
-            const std::size_t characters = character_count(value.text());
+            const std::size_t characters = utf16_length(value.text());
             if (characters <= most_characters) {
                 continue;
             }
-            value = cell(first_characters(value.text(), most_characters - 1) + "\u2026");
-            cuts.push_back({file_name_column ? documents_.row(row)[*file_name_column].text_form()
-                                             : std::string(),
-                            documents_.columns()[column], characters});
+            value = cell(first_utf16_units(value.text(), most_characters - 1) + "\u2026");
+            cuts.note(file_name, documents_.columns()[column], characters);
         }
     }
-    return cuts;
+    return cuts.take();
 }
 
 std::vector<std::pair<std::string, table>> document_list::create_dictionary_of_dataframes(

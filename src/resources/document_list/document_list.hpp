@@ -48,6 +48,9 @@ public:
     // orders the rows by it, longest first.
     void sort_by_documents_character_length();
 
+    // Characters are counted as Excel counts them, in UTF-16 units (an emoji
+    // counts two; see utf16_length).
+    //
     // A documents text (one document per line) whose cell would hold more
     // than most_characters: cut after the last whole line that fits with a
     // last line "... and {n} more documents". What was cut is reported.
@@ -63,14 +66,15 @@ public:
 
     // A text of any column longer than a cell holds: cut to its first
     // most_characters - 1 characters and a closing "…", so that the cut
-    // shows. What was cut is reported.
+    // shows. What was cut is reported once per organizer and column.
     struct cut_text {
-        std::string file_name;  // the row's "File Name" text
+        std::string file_name;  // the rows' "File Name" text
         std::string column;
-        std::size_t characters = 0;
+        std::size_t characters = 0;  // of the longest text cut
+        std::size_t cells = 0;       // cut in this column of the organizer's rows
     };
     // Cuts every text longer than most_characters so; returns one entry per
-    // cut cell, in row order.
+    // organizer and column with a cut cell, in the order of their first.
     std::vector<cut_text> cut_texts_to_fit(std::size_t most_characters);
 
     // One table per distinct value of column (keyed by its text form), in

@@ -159,7 +159,8 @@ void xlsx_sheet::require_rows(std::uint64_t row_count) const {
 
 void xlsx_sheet::check_text_length(std::uint32_t row, std::uint32_t column,
                                    std::string_view text) const {
-    const std::size_t characters = character_count(text);
+    // Excel counts UTF-16 units: an emoji takes two of the cell's characters.
+    const std::size_t characters = utf16_length(text);
     if (characters > excel_max_cell_characters) {
         fail_at(row, column,
                 "the text has " + with_thousands_separators(characters) +

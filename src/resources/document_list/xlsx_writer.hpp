@@ -37,6 +37,7 @@ namespace sorvanta {
 
 inline constexpr std::uint32_t excel_max_rows = 1'048'576;
 inline constexpr std::uint32_t excel_max_columns = 16'384;
+// Counted in UTF-16 units, as Excel counts (see utf16_length).
 inline constexpr std::size_t excel_max_cell_characters = 32'767;
 inline constexpr std::size_t excel_max_formula_characters = 8'192;
 // Excel's widest column, in character units; libxlsxwriter keeps widths in a

@@ -1,8 +1,9 @@
 // Errors a practice can act on name the file first, then the problem, so the
 // window, the command line and the tests show the same sentence:
 // "mappings/cch.json: section "Wages" has no "required"". The file is named
-// as the platform shows paths (see shown_path), as printable text (see
-// printable): a name may hold a line feed or ESC.
+// as the platform shows paths (see shown_path), and the sentence is
+// printable text (see printable): a name, or a library's message quoting a
+// file's content, may hold a line feed or ESC.
 #pragma once
 
 #include <stdexcept>
@@ -15,7 +16,7 @@ namespace sorvanta {
 class file_error : public std::runtime_error {
 public:
     file_error(std::string file, std::string problem)
-        : std::runtime_error(printable(shown_path(file)) + ": " + problem),
+        : std::runtime_error(printable(shown_path(file)) + ": " + printable(problem)),
           file_(std::move(file)),
           problem_(std::move(problem)) {}
 

@@ -84,8 +84,11 @@ std::string format_line(line_form form, std::string_view logger_name, level reco
     line.append(" - ");
     line.append(level_name(record_level));
     line.append(" - ");
-    // File names and PDF texts are not always UTF-8; the log always is.
-    line.append(printable_lines(message));
+    // File names and PDF texts are not always UTF-8; the log always is. A
+    // record is one line: a line feed in a message (a file name's, or one a
+    // message holds by design) is shown as an escape, so that no text can
+    // pass for a record of its own.
+    line.append(printable(message));
     return line;
 }
 

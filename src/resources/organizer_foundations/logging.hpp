@@ -3,8 +3,9 @@
 // their records to the root's handlers, and two line forms:
 //   short: "{logger} - {LEVEL} - {message}"
 //   long:  "2024-05-01 14:03:27,123 - {logger} - {LEVEL} - {message}"
-// Messages are written as valid UTF-8 with their control characters shown
-// as escapes (see printable_lines), whatever they hold.
+// Messages are written as valid UTF-8 on one line, with their control
+// characters (line feeds included) shown as escapes (see printable),
+// whatever they hold.
 // Thread-safe: the window's thread and a run's worker log at the same time.
 #pragma once
 

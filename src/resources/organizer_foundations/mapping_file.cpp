@@ -1,16 +1,20 @@
 #include "mapping_file.hpp"
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <unordered_map>
 #include <vector>
 
 #include "input_error.hpp"
 #include "mapping_location.hpp"
+#include "platform.hpp"
 #include "text_utilities.hpp"
+#include "utf8_path.hpp"
 
 namespace sorvanta {
 namespace {
@@ -186,23 +190,86 @@ parsed_mappings& parsed() {
                                         " MiB, which no mapping file needs");
 }
 
-// The file's content, up to the largest size: one that grew past it since
-// it was measured is refused too.
-std::string mapping_content(const std::filesystem::path& path, const std::string& shown_name) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw mapping_error(shown_name, "the mapping file cannot be read");
+// "a folder", "a FIFO (a named pipe)": what an entry is that is no file.
+std::string kind_of_entry(std::filesystem::file_type type) {
+    switch (type) {
+        case std::filesystem::file_type::directory:
+            return "a folder";
+        case std::filesystem::file_type::fifo:
+            return "a FIFO (a named pipe)";
+        case std::filesystem::file_type::character:
+        case std::filesystem::file_type::block:
+            return "a device";
+        case std::filesystem::file_type::socket:
+            return "a socket";
+        default:
+            return "no regular file";
+    }
+}
+
+// Why the entry at path is no file a run can read, or nullopt when it is a
+// regular file (after following its links). Nothing is opened: a FIFO or a
+// device would keep the run waiting, or reading forever.
+std::optional<std::string> entry_problem(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::file_status entry = std::filesystem::symlink_status(path, error);
+    if (entry.type() == std::filesystem::file_type::not_found) {
+        return "the mapping file does not exist";
+    }
+    if (error) {
+        return "the mapping file cannot be looked at: " + error.message();
+    }
+    const std::filesystem::file_status target = std::filesystem::status(path, error);
+    std::string link;
+    if (std::filesystem::is_symlink(entry)) {
+        if (error == std::errc::too_many_symbolic_link_levels) {
+            return "the mapping file is a link that leads to itself (" + error.message() + ")";
+        }
+        std::error_code unread;
+        link = "the mapping file is a link to " +
+               shown_path(std::filesystem::read_symlink(path, unread)) + ", ";
+        if (target.type() == std::filesystem::file_type::not_found) {
+            return link + "which does not exist";
+        }
+    }
+    if (error) {
+        return "the mapping file cannot be looked at: " + error.message();
+    }
+    if (std::filesystem::is_regular_file(target)) {
+        return std::nullopt;
+    }
+    const std::string kind = kind_of_entry(target.type());
+    return link.empty() ? "the mapping file is " + kind + ", not a file"
+                        : link + "which is " + kind + ", not a file";
+}
+
+// The whole content of a regular file, up to the largest size (one that grew
+// past it since it was measured is refused too); throws input_error naming
+// it and the system's reason when it cannot be read.
+std::string file_content(const std::filesystem::path& path, const std::string& shown_name) {
+    const auto refuse = [&shown_name](int error_number) {
+        throw mapping_error(shown_name, "the mapping file cannot be read: " +
+                                            std::generic_category().message(error_number));
+    };
+    errno = 0;
+    std::FILE* file = platform::open_file(path, "rb");
+    if (file == nullptr) {
+        refuse(errno != 0 ? errno : EIO);
     }
     std::string content;
-    std::vector<char> piece(std::size_t{1} << 16);
-    while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
-        content.append(piece.data(), static_cast<std::size_t>(in.gcount()));
+    char chunk[65536];
+    for (std::size_t count; (count = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+        content.append(chunk, count);
         if (content.size() > largest_mapping_file) {
+            std::fclose(file);
             refuse_as_too_large(shown_name);
         }
     }
-    if (in.bad()) {
-        throw mapping_error(shown_name, "the mapping file cannot be read");
+    const bool failed = std::ferror(file) != 0;
+    const int error_number = errno;
+    std::fclose(file);
+    if (failed) {
+        refuse(error_number != 0 ? error_number : EIO);
     }
     return content;
 }
@@ -211,8 +278,8 @@ std::string mapping_content(const std::filesystem::path& path, const std::string
 std::shared_ptr<const mapping_document> read_mapping(const std::filesystem::path& path,
                                                      const std::string& shown_name) {
     // Read whole first: parsing from memory is several times faster than
-    // from the stream.
-    const std::string content = mapping_content(path, shown_name);
+    // from a stream.
+    const std::string content = file_content(path, shown_name);
     auto document = std::make_shared<mapping_document>(parse_mapping(content, shown_name));
     if (!document->is_object()) {
         throw mapping_error(shown_name, "the mapping file must hold one JSON object of sections");
@@ -230,11 +297,11 @@ mapping_document load_mapping_file(std::string_view file_name) {
 }
 
 mapping_document load_mapping_file_at(const std::filesystem::path& path) {
-    const std::string shown_name = path.generic_string();
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        throw mapping_error(shown_name, "the mapping file does not exist");
+    const std::string shown_name = utf8_from_path(path);
+    if (const auto problem = entry_problem(path)) {
+        throw mapping_error(shown_name, *problem);
     }
+    std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     const std::filesystem::file_time_type changed = std::filesystem::last_write_time(path, error);
     if (error) {

@@ -28,10 +28,12 @@ inline constexpr std::uintmax_t largest_mapping_file = std::uintmax_t{8} << 20;
 
 // Loads the mapping file in use under file_name: the practice's, else the
 // shipped one (mapping_location.hpp). Throws input_error naming the file
-// for a file that is missing or unreadable, that is larger than
-// largest_mapping_file, that is not JSON (with the parser's reason), that
-// nests deeper than deepest_mapping_level, or whose top level is not an
-// object of at least one section.
+// and the cause for an entry that is missing, no regular file (a folder, a
+// FIFO, a device, a link to nothing or to itself; none is opened) or
+// unreadable (with the system's reason), that is larger than
+// largest_mapping_file, for a file that is not JSON (with
+// the parser's reason), that nests deeper than deepest_mapping_level, or
+// whose top level is not an object of at least one section.
 mapping_document load_mapping_file(std::string_view file_name);
 mapping_document load_mapping_file_at(const std::filesystem::path& path);
 

@@ -2,8 +2,10 @@
 
 #include <mutex>
 
+#include "logging.hpp"
 #include "platform.hpp"
 #include "program_location.hpp"
+#include "text_utilities.hpp"
 #include "utf8_path.hpp"
 
 namespace sorvanta {
@@ -27,6 +29,18 @@ bool has_entry(const std::filesystem::path& path) {
     return status.type() != std::filesystem::file_type::not_found;
 }
 
+// A variable passed over for the user's settings folder is told once a
+// process, as a warning: the practice's files are looked for elsewhere than
+// the user may think.
+void warn_of_ignored_settings_variables() {
+    static std::once_flag told;
+    std::call_once(told, [] {
+        for (const std::string& ignored : platform::ignored_settings_variables()) {
+            logging::root().warning(printable(ignored));
+        }
+    });
+}
+
 }  // namespace
 
 std::string origin_text(mapping_origin origin) {
@@ -45,6 +59,7 @@ std::optional<std::filesystem::path> practice_mapping_directory() {
             return config.directory;
         }
     }
+    warn_of_ignored_settings_variables();
     if (auto settings = platform::user_settings_folder()) {
         return *settings / platform::settings_folder_name() / "mappings";
     }

@@ -51,6 +51,11 @@ std::optional<std::filesystem::path> user_settings_folder();
 // Why there is no such folder: "neither XDG_CONFIG_HOME nor HOME is set".
 std::string_view missing_settings_folder_reason();
 
+// The variables that user_settings_folder passes over because they hold a
+// relative path, for a warning: "XDG_CONFIG_HOME is "conf", a relative path:
+// it is ignored, as the XDG base directory rules say". Empty when none is.
+std::vector<std::string> ignored_settings_variables();
+
 // The name of Sorvanta's own folder in it, as the platform's programs name
 // theirs ("Sorvanta" on Windows, "sorvanta" on Linux).
 std::string_view settings_folder_name();
@@ -58,6 +63,11 @@ std::string_view settings_folder_name();
 // A path as a user of the platform reads it, in UTF-8: backslashes on
 // Windows ("C:\Clients\2024"), as it is on Linux.
 std::string shown_path(const std::filesystem::path& path);
+
+// Whether two names of entries in one folder name the same entry: the same
+// text on Linux, the same text in any letter case on Windows, whose file
+// systems ignore case.
+bool same_file_name(std::string_view first, std::string_view second);
 
 // The path to hand to the system for opening a file: on Windows with
 // backslashes, and an absolute path longer than the classic 260-character

@@ -47,11 +47,18 @@ std::optional<std::string> environment_value(const char* name) {
     return std::string(value);
 }
 
+namespace {
+
+// XDG_CONFIG_HOME, else HOME's ".config".
+constexpr std::pair<const char*, const char*> settings_variables[] = {{"XDG_CONFIG_HOME", ""},
+                                                                      {"HOME", ".config"}};
+
+}  // namespace
+
 std::optional<std::filesystem::path> user_settings_folder() {
     // Only an absolute path counts, as the XDG base directory rules say: a
     // relative one would move with the working directory.
-    for (const auto& [variable, below] :
-         {std::pair{"XDG_CONFIG_HOME", ""}, std::pair{"HOME", ".config"}}) {
+    for (const auto& [variable, below] : settings_variables) {
         if (const auto value = environment_value(variable)) {
             const std::filesystem::path folder = path_from_utf8(*value);
             if (folder.is_absolute()) {
@@ -66,12 +73,32 @@ std::string_view missing_settings_folder_reason() {
     return "neither XDG_CONFIG_HOME nor HOME is set";
 }
 
+std::vector<std::string> ignored_settings_variables() {
+    std::vector<std::string> ignored;
+    for (const auto& [variable, below] : settings_variables) {
+        const auto value = environment_value(variable);
+        if (value && path_from_utf8(*value).is_absolute()) {
+            break;
+        }
+        if (value) {
+            ignored.push_back(std::string(variable) + " is \"" + *value +
+                              "\", a relative path: it is ignored, as the XDG base directory "
+                              "rules say");
+        }
+    }
+    return ignored;
+}
+
 std::string_view settings_folder_name() {
     return "sorvanta";
 }
 
 std::string shown_path(const std::filesystem::path& path) {
     return utf8_from_path(path);
+}
+
+bool same_file_name(std::string_view first, std::string_view second) {
+    return first == second;
 }
 
 std::filesystem::path path_for_opening(const std::filesystem::path& path) {

@@ -92,6 +92,14 @@ std::string_view missing_settings_folder_reason() {
     return "APPDATA is not set";
 }
 
+std::vector<std::string> ignored_settings_variables() {
+    const auto value = environment_value("APPDATA");
+    if (!value || path_from_utf8(*value).is_absolute()) {
+        return {};
+    }
+    return {"APPDATA is \"" + *value + "\", a relative path: it is ignored"};
+}
+
 std::string_view settings_folder_name() {
     return "Sorvanta";
 }
@@ -107,6 +115,15 @@ std::string shown_path(const std::filesystem::path& path) {
         text = text.substr(4);
     }
     return utf8_from_wide(text);
+}
+
+bool same_file_name(std::string_view first, std::string_view second) {
+    const std::wstring first_wide = wide_from_utf8(first);
+    const std::wstring second_wide = wide_from_utf8(second);
+    // Ordinal with case ignored: as NTFS compares names.
+    return CompareStringOrdinal(first_wide.c_str(), static_cast<int>(first_wide.size()),
+                                second_wide.c_str(), static_cast<int>(second_wide.size()),
+                                TRUE) == CSTR_EQUAL;
 }
 
 std::filesystem::path path_for_opening(const std::filesystem::path& path) {

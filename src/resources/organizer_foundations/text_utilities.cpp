@@ -196,10 +196,60 @@ std::string first_characters(std::string_view text, std::size_t count) {
     return std::string(text.substr(0, position));
 }
 
+std::size_t utf16_length(std::string_view text) {
+    std::size_t units = 0;
+    for (std::size_t position = 0; position < text.size();) {
+        const auto decoded = decode_at(text, position);
+        units += decoded.code_point > 0xFFFF ? 2 : 1;
+        position += decoded.length;
+    }
+    return units;
+}
+
+std::string first_utf16_units(std::string_view text, std::size_t units) {
+    std::size_t position = 0;
+    std::size_t taken = 0;
+    while (position < text.size()) {
+        const auto decoded = decode_at(text, position);
+        taken += decoded.code_point > 0xFFFF ? 2 : 1;
+        if (taken > units) {
+            break;
+        }
+        position += decoded.length;
+    }
+    return std::string(text.substr(0, position));
+}
+
 namespace {
 
 bool is_control_character(char32_t character) {
     return character < 0x20 || (character >= 0x7F && character <= 0x9F);
+}
+
+// Invisible characters that reorder what a terminal shows (the bidirectional
+// marks, embeddings, overrides and isolates) or break its lines.
+bool is_layout_character(char32_t character) {
+    return character == 0x061C || character == 0x200E || character == 0x200F ||
+           (character >= 0x2028 && character <= 0x202E) ||
+           (character >= 0x2066 && character <= 0x2069);
+}
+
+// U+FDD0 to U+FDEF and the last two code points of every plane (U+FFFE,
+// U+FFFF, U+1FFFE, ...): never characters of a text.
+bool is_noncharacter(char32_t character) {
+    return (character >= 0xFDD0 && character <= 0xFDEF) || (character & 0xFFFE) == 0xFFFE;
+}
+
+bool needs_escape(char32_t character) {
+    return is_control_character(character) || is_layout_character(character) ||
+           is_noncharacter(character);
+}
+
+std::string escape_of(char32_t character) {
+    const char* form = character < 0x80 ? "\\x%02x" : character <= 0xFFFF ? "\\u%04x" : "\\U%08x";
+    char escape[12];
+    std::snprintf(escape, sizeof escape, form, static_cast<unsigned>(character));
+    return escape;
 }
 
 std::string with_visible_controls(std::string_view text, bool keep_line_feeds) {
@@ -207,14 +257,11 @@ std::string with_visible_controls(std::string_view text, bool keep_line_feeds) {
     std::string shown;
     shown.reserve(valid.size());
     for (const char32_t character : to_code_points(valid)) {
-        if (!is_control_character(character) || (keep_line_feeds && character == U'\n')) {
+        if (!needs_escape(character) || (keep_line_feeds && character == U'\n')) {
             append_utf8(shown, character);
             continue;
         }
-        char escape[8];
-        std::snprintf(escape, sizeof escape, character < 0x80 ? "\\x%02x" : "\\u%04x",
-                      static_cast<unsigned>(character));
-        shown += escape;
+        shown += escape_of(character);
     }
     return shown;
 }

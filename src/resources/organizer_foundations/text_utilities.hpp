@@ -41,11 +41,24 @@ std::size_t character_count(std::string_view text);
 // counts them; the whole text when it is shorter.
 std::string first_characters(std::string_view text, std::size_t count);
 
+// The length of a UTF-8 text in UTF-16 code units, as Excel counts a cell's
+// characters: a character beyond U+FFFF (an emoji) counts two, an invalid
+// byte one.
+std::size_t utf16_length(std::string_view text);
+
+// The longest start of a UTF-8 text that is at most `units` UTF-16 code
+// units long (utf16_length), never ending inside a character.
+std::string first_utf16_units(std::string_view text, std::size_t units);
+
 // The text as a terminal or a log can show it without being steered by it:
-// valid UTF-8 (see valid_utf8), with every control character (U+0000 to
-// U+001F, U+007F, U+0080 to U+009F) written as a visible escape: "\x1b" for
-// ESC, "\x0a" for a line feed, "\u0085" for NEL. For file names and other
-// texts from outside, which must not clear a screen or split a line.
+// valid UTF-8 (see valid_utf8), with every character that would steer a
+// terminal or hide what it shows written as a visible escape: the control
+// characters (U+0000 to U+001F, U+007F, U+0080 to U+009F), the line and
+// paragraph separators, the marks and overrides that reorder text (U+202E
+// shows what follows it backwards) and the noncharacters (U+FFFF): "\x1b"
+// for ESC, "\x0a" for a line feed, "\u0085" for NEL, "\u202e",
+// "\U0001ffff". For file names and other texts from outside, which must not
+// clear a screen, split a line or disguise a name.
 std::string printable(std::string_view text);
 // The same for a message of several lines: its line feeds stay.
 std::string printable_lines(std::string_view text);
