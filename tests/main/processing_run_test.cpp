@@ -638,8 +638,12 @@ TEST_F(processing_run, every_organizer_is_accounted_for) {
                   "failed, 1 damaged");
     const auto by_file = records_by_file(observer.report);
     EXPECT_EQ(by_file.at("damaged.pdf").outcome, "exported");
-    EXPECT_EQ(by_file.at("damaged.pdf").problem, problem);
-    EXPECT_EQ(by_file.at("listed.pdf").problem, "");
+    EXPECT_EQ(by_file.at("damaged.pdf").damage, problem);
+    EXPECT_EQ(by_file.at("listed.pdf").damage, "");
+    // The scripted organizers name no taxpayer e-mail: that is a reason of
+    // the mark too, after the damage.
+    EXPECT_EQ(by_file.at("damaged.pdf").problem(), problem + "; no taxpayer e-mail");
+    EXPECT_EQ(by_file.at("listed.pdf").problem(), "no taxpayer e-mail");
 
     for (const std::string extension : {"csv", "json"}) {
         SCOPED_TRACE(extension);
@@ -651,11 +655,12 @@ TEST_F(processing_run, every_organizer_is_accounted_for) {
             EXPECT_EQ(rows.at(0).back(), "Problem");
             for (const auto& row : rows) {
                 if (row.at(0) == "damaged.pdf") {
-                    EXPECT_EQ(row.back(), problem);
+                    EXPECT_EQ(row.back(), problem + "; no taxpayer e-mail");
                 }
             }
         } else {
-            EXPECT_NE(written.find("\"problem\": \"" + problem + "\""), std::string::npos)
+            EXPECT_NE(written.find("\"problem\": \"" + problem + "; no taxpayer e-mail\""),
+                      std::string::npos)
                 << written;
         }
     }
