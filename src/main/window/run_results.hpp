@@ -109,16 +109,17 @@ public:
     // Whether the message line tells of a failure.
     bool message_is_error() const { return message_is_error_; }
 
-signals:
-    // The desktop could not open the list or the folder: "No program to
-    // open {path}: open it from the file manager".
-    void opening_failed(const QString& message);
 
     run_results_table* table = nullptr;
     QPushButton* button_open_list = nullptr;
     QPushButton* button_open_folder = nullptr;
     QPushButton* button_save_report = nullptr;
     wrapping_label* message = nullptr;
+
+signals:
+    // The desktop could not open the list or the folder: "No program to
+    // open {path}: open it from the file manager".
+    void opening_failed(const QString& message);
 
 protected:
     void changeEvent(QEvent* event) override;
