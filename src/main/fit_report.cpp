@@ -74,8 +74,9 @@ std::string pages_in_organizers(int pages, int organizers) {
 }
 
 // "3 of 4 pages", with the pages it was read on when fewer, and the mark
-// when it found nothing; "not read" when no writer read it.
-std::string field_counts(const field_fit& field, int section_pages) {
+// when it looks moved or found nothing; "not read" when no writer read it.
+std::string field_counts(const field_fit& field, const section_fit& section) {
+    const int section_pages = section.pages;
     if (field.pages_read == 0) {
         return "not read";
     }
@@ -84,14 +85,18 @@ std::string field_counts(const field_fit& field, int section_pages) {
     if (field.pages_read < section_pages) {
         counts += " (read on " + std::to_string(field.pages_read) + ")";
     }
-    if (field.pages_found == 0) {
+    if (section.field_looks_moved(field.field_number)) {
+        counts += "  " + std::string(looks_moved_mark);
+    } else if (field.pages_found == 0) {
         counts += "  " + std::string(found_on_no_page_mark);
     }
     return counts;
 }
 
-bool same_counts(const field_fit& left, const field_fit& right) {
-    return left.pages_read == right.pages_read && left.pages_found == right.pages_found;
+bool same_counts(const section_fit& section, const field_fit& left, const field_fit& right) {
+    return left.pages_read == right.pages_read && left.pages_found == right.pages_found &&
+           section.field_looks_moved(left.field_number) ==
+               section.field_looks_moved(right.field_number);
 }
 
 // The distinct names of the fields, the first few, in order.
@@ -124,19 +129,19 @@ std::string field_lines(const section_fit& section) {
     std::vector<line> lines;
     for (std::size_t first = 0; first < fields.size();) {
         std::size_t end = first + 1;
-        while (end < fields.size() && same_counts(fields[end], fields[first])) {
+        while (end < fields.size() && same_counts(section, fields[end], fields[first])) {
             ++end;
         }
         if (end - first < fields_in_a_run_line) {
             end = first + 1;
             lines.push_back({std::to_string(fields[first].field_number),
                              printable(fields[first].field_name),
-                             field_counts(fields[first], section.pages)});
+                             field_counts(fields[first], section)});
         } else {
             lines.push_back({std::to_string(fields[first].field_number) + "-" +
                                  std::to_string(fields[end - 1].field_number),
                              names_of_run(fields, first, end),
-                             field_counts(fields[first], section.pages)});
+                             field_counts(fields[first], section)});
         }
         first = end;
     }
@@ -155,6 +160,25 @@ std::string field_lines(const section_fit& section) {
     return text;
 }
 
+// "W2 (row 1): text 12 pt above its box on 3 of 3 pages: moved? (e.g.
+// "Northwind Traders")", or for a form field "section_id 12, field_id 7: a
+// value on 1 of 2 pages that no field reads (e.g. "Acme")".
+std::string unread_lines(const section_fit& section) {
+    if (section.unread.empty()) {
+        return "";
+    }
+    std::string text = "    Text that no field reads:\n";
+    for (const unread_text_fit& unread : section.unread) {
+        const std::string on_pages =
+            std::to_string(unread.pages) + " of " + counted(section.pages, "page", "pages");
+        text += "      " + printable(unread.field_shown) + ": " +
+                (unread.is_form_field() ? "a value on " + on_pages + " that no field reads"
+                                        : unread.where + " on " + on_pages + ": moved?") +
+                " (e.g. " + in_quotes(unread.example) + ")\n";
+    }
+    return text;
+}
+
 std::string section_lines(const section_fit& section) {
     std::string text = "Section " + in_quotes(section.section_key) + " (form id " +
                        in_quotes(section.form_id) + "): ";
@@ -167,7 +191,7 @@ std::string section_lines(const section_fit& section) {
         return text + "\n";
     }
     return text + pages_in_organizers(section.pages, section.organizers) + "\n" +
-           field_lines(section);
+           unread_lines(section) + field_lines(section);
 }
 
 std::string unrecognised_lines(const mapping_fit_result& result) {
@@ -209,14 +233,27 @@ std::string problem_lines(const mapping_fit_result& result) {
     return text;
 }
 
-bool some_field_found_on_no_page(const mapping_fit_tally& tally) {
-    return std::any_of(
-        tally.sections().begin(), tally.sections().end(), [](const section_fit& section) {
-            return std::any_of(section.fields.begin(), section.fields.end(),
-                               [](const field_fit& field) {
-                                   return field.pages_read > 0 && field.pages_found == 0;
-                               });
-        });
+// "1 field looks moved; 37 fields found nothing, which empty rows also
+// explain".
+std::string verdict_line(const mapping_fit_tally& tally) {
+    const int moved = tally.fields_looking_moved();
+    std::vector<std::string> parts;
+    parts.push_back(moved == 0 ? "No field looks moved"
+                               : counted(moved, "field looks moved", "fields look moved"));
+    if (const int form_fields = tally.unread_form_fields(); form_fields > 0) {
+        parts.push_back(counted(form_fields, "form field with a value is read by no field",
+                                "form fields with a value are read by no field"));
+    }
+    if (const int found_nothing = tally.fields_found_on_no_page(); found_nothing > 0) {
+        parts.push_back(counted(found_nothing,
+                                "field found nothing, which an empty row also explains",
+                                "fields found nothing, which empty rows also explain"));
+    }
+    std::string line;
+    for (const std::string& part : parts) {
+        line += (line.empty() ? "" : "; ") + part;
+    }
+    return line + "\n";
 }
 
 cell number(long long value) {
@@ -225,22 +262,32 @@ cell number(long long value) {
 
 table report_table(const mapping_fit_result& result) {
     table rows({"Kind", "Section", "Form ID", "Field Number", "Field Name", "Pages", "Organizers",
-                "Pages Read", "Pages Found", "Mapping File"});
+                "Pages Read", "Pages Found", "Mapping File", "Unread Text"});
     for (const section_fit& section : result.tally.sections()) {
         rows.append_row({"section", section.section_key, section.form_id, cell(), cell(),
                          number(section.pages), number(section.organizers), cell(), cell(),
-                         result.mapping_path});
+                         result.mapping_path, cell()});
         for (const field_fit& field : section.fields) {
             rows.append_row({"field", section.section_key, section.form_id,
                              number(static_cast<long long>(field.field_number)), field.field_name,
                              number(section.pages), cell(), number(field.pages_read),
-                             number(field.pages_found), result.mapping_path});
+                             number(field.pages_found), result.mapping_path, cell()});
+        }
+    }
+    for (const section_fit& section : result.tally.sections()) {
+        for (const unread_text_fit& unread : section.unread) {
+            rows.append_row(
+                {"unread text", section.section_key, section.form_id,
+                 unread.is_form_field() ? cell()
+                                        : number(static_cast<long long>(unread.field_number)),
+                 unread.field_shown, number(unread.pages), cell(), cell(), cell(),
+                 result.mapping_path, unread.is_form_field() ? "a form field's value" : unread.where});
         }
     }
     for (const unrecognised_form& form : result.tally.unrecognised_forms()) {
         rows.append_row({"unrecognised", cell(), form.form_id_text, cell(), cell(),
                          number(form.pages), number(form.organizers), cell(), cell(),
-                         result.mapping_path});
+                         result.mapping_path, cell()});
     }
     return rows;
 }
@@ -255,11 +302,22 @@ std::string report_json(const mapping_fit_result& result) {
                               {"pages_read", field.pages_read},
                               {"pages_found", field.pages_found}});
         }
+        nlohmann::ordered_json unread = nlohmann::ordered_json::array();
+        for (const unread_text_fit& text : section.unread) {
+            unread.push_back(
+                {{"field_number", text.is_form_field() ? nlohmann::ordered_json()
+                                                       : nlohmann::ordered_json(text.field_number)},
+                 {"field", text.field_shown},
+                 {"where", text.is_form_field() ? nlohmann::ordered_json()
+                                                : nlohmann::ordered_json(text.where)},
+                 {"pages", text.pages}});
+        }
         sections.push_back({{"section", section.section_key},
                             {"form_id", section.form_id},
                             {"pages", section.pages},
                             {"organizers", section.organizers},
-                            {"fields", std::move(fields)}});
+                            {"fields", std::move(fields)},
+                            {"unread_text", std::move(unread)}});
     }
     nlohmann::ordered_json unrecognised = nlohmann::ordered_json::array();
     for (const unrecognised_form& form : result.tally.unrecognised_forms()) {
@@ -293,12 +351,18 @@ std::string fit_text(const mapping_fit_result& result) {
         if (!unrecognised.empty()) {
             text += "\n" + unrecognised;
         }
-        if (some_field_found_on_no_page(tally)) {
+        if (tally.fields_found_on_no_page() > 0) {
             text += "\nA field marked \"" + std::string(found_on_no_page_mark) +
                     "\" was read on these pages and found nothing:\n"
                     "the mapping file places it where these organizers print nothing, or they\n"
                     "never fill it in. \"sorvanta-cli inspect FILE.pdf --page N\" shows where a "
                     "page\nprints its texts.\n";
+        }
+        if (tally.fields_looking_moved() > 0 || tally.unread_form_fields() > 0) {
+            text += "\n\"Text that no field reads\" stands among a section's fields where no "
+                    "field reads it:\nthe field it lies nearest has most likely moved by the "
+                    "offset shown, or the form\nhas changed (a form field that the mapping "
+                    "lacks).\n";
         }
         if (tally.recognised_pages() == 0) {
             text +=
@@ -309,6 +373,9 @@ std::string fit_text(const mapping_fit_result& result) {
     const std::string problems = problem_lines(result);
     if (!problems.empty()) {
         text += "\n" + problems;
+    }
+    if (tally.organizers() > 0) {
+        text += "\n" + verdict_line(tally);
     }
     return text;
 }

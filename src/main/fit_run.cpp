@@ -7,6 +7,7 @@
 
 #include "checklist.hpp"
 #include "organizer_folder.hpp"
+#include "organizer_software.hpp"
 #include "organizer_foundations/document_read_ahead.hpp"
 #include "organizer_foundations/mapping_fields.hpp"
 #include "organizer_foundations/mapping_fit_recorder.hpp"
@@ -39,15 +40,17 @@ public:
                 processing_message(index + 1, total, organizer.file_name), tone::normal);
             // Nothing of an organizer that failed halfway is kept.
             recorder_.take_pages();
+            const std::string path = options_.organizer_location + organizer.file_name;
             try {
                 fit_one(*make_reader(organizer.file_name), organizer, year_test);
             } catch (const std::exception& failure) {
                 organizer.outcome = organizer_outcome::failed;
-                organizer.error = failure_naming_file(
-                    options_.organizer_location + organizer.file_name, failure.what());
+                organizer.error = failure_naming_file(path, failure.what());
+                name_other_software_of_unread_file(organizer, path, failure);
             }
         }
         observer_.show_run_progress(total, total);
+        result_.tally.add_unread_text(unread_);
     }
 
 private:
@@ -59,6 +62,7 @@ private:
         organizer.year = reader.year();
         organizer.problem = damage_problem(reader.summary().damage);
         if (!passes_year_test(reader.year(), options_.year_version)) {
+            refuse_other_softwares_organizer(reader, organizer.file_name);
             organizer.outcome = reader.year() ? organizer_outcome::skipped_later_year
                                               : organizer_outcome::skipped_no_year;
             return;
@@ -67,13 +71,41 @@ private:
             reader.process_document_from_organizer();
             organizer.problem = damage_problem(reader.summary().damage);
         }
+        refuse_other_softwares_organizer(reader, organizer.file_name);
         result_.tally.add_organizer(recorder_.take_pages());
+        unread_.add_organizer(reader.checked_pages());
+    }
+
+    // As a run does: an organizer of another software fails, naming it.
+    template <class Reader>
+    void refuse_other_softwares_organizer(const Reader& reader, const std::string& pdf_file) const {
+        if (reader.summary().recognised_pages > 0) {
+            return;
+        }
+        if (const auto other =
+                other_software_of(reader.document(), options_.tax_software, pdf_file)) {
+            throw input_error(options_.organizer_location + pdf_file,
+                              wrong_software_problem(*other, options_.tax_software));
+        }
+    }
+
+    void name_other_software_of_unread_file(fitted_organizer& organizer, const std::string& path,
+                                            const std::exception& failure) const {
+        if (dynamic_cast<const pdf_error*>(&failure) != nullptr) {
+            return;
+        }
+        if (const auto other = other_software_of_file(path, options_.tax_software,
+                                                      organizer.file_name, options_.reading)) {
+            organizer.error =
+                failure_naming_file(path, wrong_software_problem(*other, options_.tax_software));
+        }
     }
 
     const run_options& options_;
     run_observer& observer_;
     mapping_fit_result& result_;
     mapping_fit_recorder recorder_;
+    unread_text_tally unread_;
 };
 
 std::vector<std::string> every_checklist_value(const std::string& tax_software) {
@@ -154,7 +186,8 @@ mapping_fit_result fit_mapping_to_folder(const run_options& options, run_observe
 }
 
 bool fit_needs_attention(const mapping_fit_result& result) {
-    return result.tally.recognised_pages() == 0 ||
+    return result.tally.recognised_pages() == 0 || result.tally.fields_looking_moved() > 0 ||
+           result.tally.unread_form_fields() > 0 ||
            std::any_of(result.organizers.begin(), result.organizers.end(),
                        [](const fitted_organizer& organizer) {
                            return organizer.outcome == organizer_outcome::failed ||

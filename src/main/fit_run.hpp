@@ -53,7 +53,8 @@ struct mapping_fit_result {
 mapping_fit_result fit_mapping_to_folder(const run_options& options, run_observer& observer);
 
 // Whether the result needs the user's eye: an organizer failed or is
-// damaged, or no page of the folder was recognised.
+// damaged, no page of the folder was recognised, a field looks moved or a
+// form field's value is read by no field.
 bool fit_needs_attention(const mapping_fit_result& result);
 
 }  // namespace sorvanta

@@ -26,7 +26,30 @@ std::vector<field_fit> fields_of(const mapping_document& section, const std::str
     return fields;
 }
 
+// What groups a page's unread text: the nearest field and the offset, or
+// the form field.
+std::pair<std::size_t, std::string> group_of(const unread_text_fit& text) {
+    return {text.field_number, text.field_shown + "\n" + text.where};
+}
+
+std::vector<unread_text_fit> unread_texts_of(const checked_page& page) {
+    std::vector<unread_text_fit> texts;
+    for (const unread_line& line : page.lines) {
+        texts.push_back({line.field_number, field_shown(line), offset_shown(line), line.text, 0});
+    }
+    for (const unread_form_field& field : page.form_fields) {
+        texts.push_back({0, field.shown, "", field.value, 0});
+    }
+    return texts;
+}
+
 }  // namespace
+
+bool section_fit::field_looks_moved(std::size_t field_number) const {
+    return std::any_of(unread.begin(), unread.end(), [&](const unread_text_fit& text) {
+        return !text.is_form_field() && text.field_number == field_number;
+    });
+}
 
 mapping_fit_tally::mapping_fit_tally(const mapping_document& mapping, std::string_view mapping_path,
                                      std::string_view label_key) {
@@ -91,6 +114,72 @@ std::vector<unrecognised_form> mapping_fit_tally::unrecognised_forms() const {
                          return left.pages > right.pages;
                      });
     return forms;
+}
+
+
+void mapping_fit_tally::add_unread_text(const unread_text_tally& unread) {
+    for (std::size_t organizer = 0; organizer < unread.organizers(); ++organizer) {
+        for (const checked_page& page : unread.unread_pages(organizer)) {
+            const auto known = section_index_.find(page.section_key);
+            if (known == section_index_.end()) {
+                continue;
+            }
+            std::vector<unread_text_fit>& section_unread = sections_[known->second].unread;
+            std::set<std::pair<std::size_t, std::string>> counted;
+            for (unread_text_fit& text : unread_texts_of(page)) {
+                if (!counted.insert(group_of(text)).second) {
+                    continue;
+                }
+                const auto same = std::find_if(
+                    section_unread.begin(), section_unread.end(),
+                    [&](const unread_text_fit& kept) { return group_of(kept) == group_of(text); });
+                if (same == section_unread.end()) {
+                    text.pages = 1;
+                    section_unread.push_back(std::move(text));
+                } else {
+                    ++same->pages;
+                }
+            }
+        }
+    }
+    for (section_fit& section : sections_) {
+        std::stable_sort(section.unread.begin(), section.unread.end(),
+                         [](const unread_text_fit& left, const unread_text_fit& right) {
+                             return left.pages > right.pages;
+                         });
+    }
+}
+
+int mapping_fit_tally::fields_looking_moved() const {
+    int moved = 0;
+    for (const section_fit& section : sections_) {
+        for (const field_fit& field : section.fields) {
+            moved += section.field_looks_moved(field.field_number) ? 1 : 0;
+        }
+    }
+    return moved;
+}
+
+int mapping_fit_tally::unread_form_fields() const {
+    int form_fields = 0;
+    for (const section_fit& section : sections_) {
+        form_fields += static_cast<int>(
+            std::count_if(section.unread.begin(), section.unread.end(),
+                          [](const unread_text_fit& text) { return text.is_form_field(); }));
+    }
+    return form_fields;
+}
+
+int mapping_fit_tally::fields_found_on_no_page() const {
+    int found_nothing = 0;
+    for (const section_fit& section : sections_) {
+        for (const field_fit& field : section.fields) {
+            if (field.pages_read > 0 && field.pages_found == 0 && !section.field_looks_moved(field.field_number)) {
+                ++found_nothing;
+            }
+        }
+    }
+    return found_nothing;
 }
 
 }  // namespace sorvanta

@@ -16,6 +16,7 @@
 
 #include "organizer_foundations/mapping_file.hpp"
 #include "organizer_foundations/mapping_fit_recorder.hpp"
+#include "organizer_foundations/unread_text.hpp"
 
 namespace sorvanta {
 
@@ -24,6 +25,19 @@ struct field_fit {
     std::string field_name;
     int pages_read = 0;   // pages of its section on which an item writer read it
     int pages_found = 0;  // pages on which a read found a value
+};
+
+// Text on a section's pages that no field reads, as the fit groups it: the
+// lines that lie nearest one field at one offset, or the values of one form
+// field, with the pages they stand on. Printed labels are left out.
+struct unread_text_fit {
+    std::size_t field_number = 0;  // the nearest field; 0 for a form field
+    std::string field_shown;       // "W2 (row 1)", or "section_id 12, field_id 7"
+    std::string where;             // "text 12 pt above its box"; empty for a form field
+    std::string example;           // one of its texts or values
+    int pages = 0;
+
+    bool is_form_field() const { return field_number == 0; }
 };
 
 struct section_fit {
@@ -35,6 +49,11 @@ struct section_fit {
     // The earlier section with the same form id, which pages are recognised
     // as instead; absent when there is none.
     std::optional<std::string> shadowed_by;
+    // Most pages first.
+    std::vector<unread_text_fit> unread;
+
+    // Whether text that no field reads lies nearest the field.
+    bool field_looks_moved(std::size_t field_number) const;
 };
 
 struct unrecognised_form {
@@ -59,6 +78,19 @@ public:
     // lacks counts as unrecognised; a read of a field number the section
     // lacks is not counted.
     void add_organizer(const std::vector<fitted_page>& pages);
+
+    // Adds the text that no field read on the pages of every organizer of
+    // the tally, printed labels left out.
+    void add_unread_text(const unread_text_tally& unread);
+
+    // Fields with text lying nearest them that no field read: moved, most
+    // likely.
+    int fields_looking_moved() const;
+    // Form fields with a value that no field of the mapping names.
+    int unread_form_fields() const;
+    // Fields that found nothing on any page they were read on, those that
+    // look moved left out.
+    int fields_found_on_no_page() const;
 
     // Every section of the mapping, in file order.
     const std::vector<section_fit>& sections() const { return sections_; }

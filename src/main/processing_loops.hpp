@@ -28,11 +28,13 @@
 #include "document_list/document_list.hpp"
 #include "export_dispatch.hpp"
 #include "organizer_folder.hpp"
+#include "organizer_software.hpp"
 #include "organizer_foundations/document_read_ahead.hpp"
 #include "organizer_foundations/input_error.hpp"
 #include "organizer_foundations/logging.hpp"
 #include "organizer_foundations/mapping_location.hpp"
 #include "organizer_foundations/text_utilities.hpp"
+#include "organizer_foundations/unread_text.hpp"
 #include "run_observer.hpp"
 #include "run_options.hpp"
 #include "run_report.hpp"
@@ -123,6 +125,7 @@ public:
             if (logging::root_level_is_debug()) {
                 organizer.print_all_data_in_self();
             }
+            refuse_other_softwares_organizer(organizer, pdf_file);
             if (!take_part(organizer, record)) {
                 return;
             }
@@ -150,6 +153,7 @@ public:
             cch_reader organizer(observer_, pdf_file, options_.organizer_location, product,
                                  options_.select_pages_from_checkbox_list);
             organizer.process_document_from_organizer();
+            refuse_other_softwares_organizer(organizer, pdf_file);
             if (!take_part(organizer, record)) {
                 return;
             }
@@ -176,9 +180,11 @@ public:
                 lacerte_reader organizer(observer_, pdf_file, options_.organizer_location,
                                          options_.select_pages_from_checkbox_list);
                 if (!take_part(organizer, record)) {
+                    refuse_other_softwares_organizer(organizer, pdf_file);
                     return;
                 }
                 organizer.process_document_from_organizer();
+                refuse_other_softwares_organizer(organizer, pdf_file);
                 organizer.remove_duplicates();
                 organizer.remove_rows_with_empty_values(std::vector<std::string>{"Prior Year"});
                 organizer.remove_schedule_columns();
@@ -204,12 +210,14 @@ public:
                                   options_.select_pages_from_checkbox_list);
             } catch (const std::exception& failure) {
                 note_failure(record, pdf_file, failure);
+                name_other_software_of_unread_file(record, pdf_file, failure);
                 return;
             }
             if (!take_part(*organizer, record)) {
                 return;
             }
             organizer->process_document_from_organizer();
+            refuse_other_softwares_organizer(*organizer, pdf_file);
             if (logging::root_level_is_debug()) {
                 organizer->print_all_data_in_self();
             }
@@ -303,20 +311,71 @@ private:
         const reading_summary summary = organizer.summary();
         record.pages = summary.pages;
         record.recognised_pages = summary.recognised_pages;
-        record.problem = damage_problem(summary.damage);
+        record.damage = damage_problem(summary.damage);
     }
 
     template <class Reader>
-    static void add_rows(document_list& documents, const table& rows, const Reader& organizer,
-                         organizer_record& record) {
+    void add_rows(document_list& documents, const table& rows, const Reader& organizer,
+                  organizer_record& record) {
         documents.add_row(rows);
         note_summary(organizer, record);
         record.documents = organizer.summary().documents;
         record.outcome =
             rows.has_no_rows() ? organizer_outcome::no_documents : organizer_outcome::exported;
-        if (!rows.has_no_rows() && rows.has_column("Taxpayer Email")) {
-            const cell& email = rows.at(0, "Taxpayer Email");
-            record.without_taxpayer_email = email.is_absent() || email.is_blank_text();
+        record.without_taxpayer_name =
+            lacks_value(rows, "Taxpayer First Name") && lacks_value(rows, "Taxpayer Last Name");
+        record.without_taxpayer_email = lacks_value(rows, "Taxpayer Email");
+        tallied_organizers_.emplace_back(&record,
+                                         unread_tally_.add_organizer(organizer.checked_pages()));
+    }
+
+    // Whether the rows have the column and the first row leaves it empty.
+    static bool lacks_value(const table& rows, std::string_view column) {
+        if (rows.has_no_rows() || !rows.has_column(column)) {
+            return false;
+        }
+        const cell& value = rows.at(0, column);
+        return value.is_absent() || value.is_blank_text();
+    }
+
+    // An organizer in which the reader recognised no page of its own and
+    // that looks like another software's fails, naming that software: read
+    // with the wrong reader it would pass as skipped or empty.
+    template <class Reader>
+    void refuse_other_softwares_organizer(const Reader& organizer,
+                                          const std::string& pdf_file) const {
+        if (organizer.summary().recognised_pages > 0) {
+            return;
+        }
+        if (const auto other =
+                Readers::other_software(organizer, options_.tax_software, pdf_file)) {
+            throw input_error(options_.organizer_location + pdf_file,
+                              wrong_software_problem(*other, options_.tax_software));
+        }
+    }
+
+    // A file whose reader could not be constructed for want of its own
+    // marks: when it looks like another software's, its error says so.
+    void name_other_software_of_unread_file(organizer_record& record, const std::string& pdf_file,
+                                            const std::exception& failure) {
+        if (dynamic_cast<const pdf_error*>(&failure) != nullptr) {
+            return;  // not a PDF that can be read: no marks to look for
+        }
+        const std::string path = options_.organizer_location + pdf_file;
+        const auto other = Readers::other_software_of_unread_file(path, options_.tax_software,
+                                                                   pdf_file, options_.reading);
+        if (!other) {
+            return;
+        }
+        record.error = failure_naming_file(path, wrong_software_problem(*other, options_.tax_software));
+        error_list_.back() = "Error: " + record.error;
+    }
+
+    // The text that no field reads, once every organizer is read: what
+    // stands on every page of a section is a printed label, no data.
+    void note_unread_text() {
+        for (const auto& [record, organizer] : tallied_organizers_) {
+            record->unread_text = unread_text_clauses(unread_tally_.unread_pages(organizer));
         }
     }
 
@@ -326,14 +385,15 @@ private:
             processing_message(static_cast<std::size_t>(count), total, pdf_file), tone::normal);
     }
 
-    // "Warning: {file}: {problem}" for each damaged file, in run order.
+    // "Warning: {file}: {warning}" for each damaged file and each with text
+    // that no field reads, in run order.
     std::vector<std::string> warning_lines() const {
         std::vector<std::string> lines;
         for (const organizer_record& record : report_.records()) {
-            if (record.damaged()) {
-                lines.push_back(
-                    "Warning: " + printable(options_.organizer_location + record.file_name) + ": " +
-                    record.problem);
+            if (const std::string warning = record.warning(); !warning.empty()) {
+                lines.push_back("Warning: " +
+                                printable(options_.organizer_location + record.file_name) + ": " +
+                                warning);
             }
         }
         return lines;
@@ -379,12 +439,12 @@ private:
         return with_summary(shown, run_summary(report_.records()));
     }
 
-    // Files that failed or are damaged need the user's eye whatever the
-    // export did.
+    // Files that failed, are damaged or hold text that no field reads need
+    // the user's eye whatever the export did.
     bool needs_attention() const {
         return !error_list_.empty() ||
                std::any_of(report_.records().begin(), report_.records().end(),
-                           [](const organizer_record& record) { return record.damaged(); });
+                           [](const organizer_record& record) { return !record.warning().empty(); });
     }
 
     // The end of every loop: the no-data message, or the export's message,
@@ -392,6 +452,7 @@ private:
     // summary last; then the closing text.
     void show_outcome(document_list& documents, closing_text closing) {
         stop_when_asked();
+        note_unread_text();
         if (documents.documents().has_no_rows()) {
             // The files that failed are still named, so a run where every
             // file failed says why.
@@ -420,6 +481,10 @@ private:
     run_observer& observer_;
     run_report& report_;
     std::vector<std::string> error_list_;
+    unread_text_tally unread_tally_;
+    // The records of the organizers taken part, with their number in the
+    // tally; records live as long as the report, which never resizes.
+    std::vector<std::pair<organizer_record*, std::size_t>> tallied_organizers_;
 };
 
 // The whole run with the given reader set: lists the folder's PDF files,

@@ -1,6 +1,7 @@
 #include "run_report.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -31,7 +32,7 @@ table report_table(const std::vector<organizer_record>& records) {
                          cell(record.client_number), number_cell(as_number(record.pages)),
                          number_cell(as_number(record.recognised_pages)),
                          number_cell(as_number(record.documents)), record.error,
-                         record.mapping_file, record.problem});
+                         record.mapping_file, record.problem()});
     }
     return rows;
 }
@@ -56,7 +57,7 @@ std::string report_json(const std::vector<organizer_record>& records) {
                           {"documents", optional_json(as_number(record.documents))},
                           {"error", record.error},
                           {"mapping_file", record.mapping_file},
-                          {"problem", record.problem}});
+                          {"problem", record.problem()}});
     }
     // A file name that is not UTF-8 is written repaired, as everywhere else.
     return report.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
@@ -77,8 +78,33 @@ constexpr summary_wording summary_outcomes[] = {
     {organizer_outcome::not_read, "not read"},
 };
 
-// Unreadable pages a problem names one by one; the others are counted.
+// Pages a problem names one by one (unreadable ones, or ones with text that
+// no field reads); the others are counted.
 constexpr std::size_t pages_named = 3;
+
+std::string joined_clauses(const std::vector<std::string>& clauses) {
+    std::string joined;
+    for (const auto& clause : clauses) {
+        joined += (joined.empty() ? "" : "; ") + clause;
+    }
+    return joined;
+}
+
+std::string unread_page_clause(const checked_page& page) {
+    const std::string place =
+        "page " + std::to_string(page.page_number) + " (" + page.section_key + "): ";
+    if (page.lines.empty()) {
+        return place + "a form field with a value that no field reads (" +
+               page.form_fields.front().shown + "): has the form changed? see sorvanta-cli fit";
+    }
+    const auto nearest = std::min_element(
+        page.lines.begin(), page.lines.end(), [](const unread_line& left, const unread_line& right) {
+            return std::hypot(left.offset_x, left.offset_y) <
+                   std::hypot(right.offset_x, right.offset_y);
+        });
+    return place + "text that no field reads, near " + field_shown(*nearest) +
+           ": has the form moved? see sorvanta-cli fit";
+}
 
 }  // namespace
 
@@ -97,11 +123,43 @@ std::string damage_problem(const document_damage& damage) {
         parts.push_back(with_thousands_separators(pages.size() - pages_named) +
                         " more pages could not be read");
     }
-    std::string problem;
-    for (const auto& part : parts) {
-        problem += (problem.empty() ? "" : "; ") + part;
+    return joined_clauses(parts);
+}
+
+std::vector<std::string> unread_text_clauses(const std::vector<checked_page>& pages) {
+    std::vector<std::string> clauses;
+    for (std::size_t index = 0; index < pages.size() && index < pages_named; ++index) {
+        clauses.push_back(unread_page_clause(pages[index]));
     }
-    return problem;
+    if (pages.size() > pages_named) {
+        clauses.push_back(with_thousands_separators(pages.size() - pages_named) +
+                          " more pages with text that no field reads");
+    }
+    return clauses;
+}
+
+std::string organizer_record::warning() const {
+    std::vector<std::string> clauses;
+    if (damaged()) {
+        clauses.push_back(damage);
+    }
+    clauses.insert(clauses.end(), unread_text.begin(), unread_text.end());
+    return joined_clauses(clauses);
+}
+
+std::string organizer_record::problem() const {
+    std::vector<std::string> clauses;
+    if (const std::string warned = warning(); !warned.empty()) {
+        clauses.push_back(warned);
+    }
+    // Only the list's rows can lack a name or an e-mail.
+    if (outcome == organizer_outcome::exported && without_taxpayer_name) {
+        clauses.emplace_back("no taxpayer name");
+    }
+    if (outcome == organizer_outcome::exported && without_taxpayer_email) {
+        clauses.emplace_back("no taxpayer e-mail");
+    }
+    return joined_clauses(clauses);
 }
 
 std::string run_summary(const std::vector<organizer_record>& records) {
@@ -124,6 +182,9 @@ std::string run_summary(const std::vector<organizer_record>& records) {
     add_count(std::count_if(records.begin(), records.end(),
                             [](const organizer_record& record) { return record.damaged(); }),
               "damaged");
+    add_count(std::count_if(records.begin(), records.end(),
+                            [](const organizer_record& record) { return record.has_unread_text(); }),
+              "with text that no field reads");
     return summary + counts;
 }
 

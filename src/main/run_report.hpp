@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "organizer_foundations/pdf_document.hpp"
+#include "organizer_foundations/unread_text.hpp"
 
 namespace sorvanta {
 
@@ -44,13 +45,25 @@ struct organizer_record {
     std::string mapping_file;
     // What was wrong with the file of an organizer that could be read
     // ("repaired: some pages may be missing", "page 2 could not be read:
-    // ..."); empty for a sound one. A record with a problem is damaged.
-    std::string problem;
-    // An exported organizer whose rows name no taxpayer e-mail, which a mail
-    // merge needs; the window points it out (the report files leave it out).
+    // ..."); empty for a sound one. A record with damage is damaged.
+    std::string damage;
+    // One clause per harvested page with text that no field reads (see
+    // unread_text_clauses); empty when there is none.
+    std::vector<std::string> unread_text;
+    // An exported organizer whose rows name no taxpayer (neither first nor
+    // last name), or no taxpayer e-mail, which a mail merge needs.
+    bool without_taxpayer_name = false;
     bool without_taxpayer_email = false;
 
-    bool damaged() const { return !problem.empty(); }
+    bool damaged() const { return !damage.empty(); }
+    bool has_unread_text() const { return !unread_text.empty(); }
+    // What a "Warning: {file}: {warning}" line says: the damage and the
+    // unread text, "; " between clauses; empty when there is neither.
+    std::string warning() const;
+    // Every reason behind the record's mark, one per clause, "; " between:
+    // the damage, the unread text, and for an exported organizer "no
+    // taxpayer name" and "no taxpayer e-mail".
+    std::string problem() const;
 };
 
 // The problem of a damaged file as a record states it; empty for no damage.
@@ -58,9 +71,18 @@ struct organizer_record {
 // rest.
 std::string damage_problem(const document_damage& damage);
 
+// The clauses of an organizer's pages with text that no field reads, in
+// page order: "page 3 (Wages, Salaries and Tips): text that no field reads,
+// near W2 (row 1): has the form moved? see sorvanta-cli fit", or for a form
+// field "page 2 (Wages (W-2)): a form field with a value that no field
+// reads (section_id 12, field_id 7): has the form changed? see sorvanta-cli
+// fit". Many pages: the first few, and a count of the rest.
+std::vector<std::string> unread_text_clauses(const std::vector<checked_page>& pages);
+
 // The run in one line, counting each outcome that occurred, and the damaged
-// files among them: "150 organizers: 134 exported, 16 skipped (later year),
-// 1 damaged".
+// files and those with text that no field reads among them: "150
+// organizers: 134 exported, 16 skipped (later year), 1 damaged, 2 with text
+// that no field reads".
 std::string run_summary(const std::vector<organizer_record>& records);
 
 class run_report {

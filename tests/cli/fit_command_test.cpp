@@ -2,13 +2,16 @@
 // arrive: for every reader, organizers laid out by the shipped mapping are
 // fitted with a practice's mapping (given with --mappings) in which one
 // field no longer sits where the organizers print it and one form has no
-// section. The moved field reads "0 of N pages" and is marked; the form is
-// listed among the pages no section recognised, with its count; the reports
-// hold the same.
+// section. The moved field reads "0 of N pages" and is marked; the text it
+// no longer reads is listed by the field it lies nearest (or, read from form
+// fields, by the form field) and the verdict counts it; the form is listed
+// among the pages no section recognised, with its count; the reports hold
+// the same. A run with that mapping warns of the same text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -115,6 +118,13 @@ struct fit_case {
     std::string unrecognised_text;
     int unrecognised_pages = 0;
     int unrecognised_organizers = 0;
+    // What the fit lists as text that no field reads, up to its example, and
+    // how the verdict begins; how a run's warning names the page's text.
+    std::string unread_text;
+    std::string verdict;
+    std::string warned;
+    // The mark of the moved field: it looks moved, or found nothing.
+    std::string moved_mark = "<< looks moved: see above";
 };
 
 samples::cch_page cch_identification(const std::string& client_number,
@@ -239,7 +249,11 @@ std::vector<fit_case> fit_cases() {
          .removed_form = "5A",
          .unrecognised_text = "5A",
          .unrecognised_pages = 2,
-         .unrecognised_organizers = 2},
+         .unrecognised_organizers = 2,
+         .unread_text = "W2 (row 1): text 12 pt above its box on 2 of 2 pages: moved? (e.g. ",
+         .verdict = "1 field looks moved; ",
+         .warned = "text that no field reads, near W2 (row 1): has the form moved? see "
+                   "sorvanta-cli fit"},
         {.software = "lacerte",
          .mapping_file = "lacerte.json",
          .label_key = "form_id",
@@ -256,7 +270,11 @@ std::vector<fit_case> fit_cases() {
          .removed_form = "11, 12",
          .unrecognised_text = "11, 12",
          .unrecognised_pages = 2,
-         .unrecognised_organizers = 2},
+         .unrecognised_organizers = 2,
+         .unread_text = "W-2 (row 1): text 9 pt above its box on 2 of 2 pages: moved? (e.g. ",
+         .verdict = "1 field looks moved; ",
+         .warned = "text that no field reads, near W-2 (row 1): has the form moved? see "
+                   "sorvanta-cli fit"},
         {.software = "drake",
          .mapping_file = "drake.json",
          .label_key = "form_label",
@@ -273,7 +291,12 @@ std::vector<fit_case> fit_cases() {
          .removed_form = "S_INC2.LD",
          .unrecognised_text = "S_INC2.LD",
          .unrecognised_pages = 2,
-         .unrecognised_organizers = 2},
+         .unrecognised_organizers = 2,
+         .unread_text = "S_INC.W2_EMPLOYER_01: a value on 2 of 2 pages that no field reads (e.g. ",
+         .verdict = "No field looks moved; 1 form field with a value is read by no field; ",
+         .warned = "a form field with a value that no field reads (S_INC.W2_EMPLOYER_01): has "
+                   "the form changed? see sorvanta-cli fit",
+         .moved_mark = "<< found on no page"},
         {.software = "ultratax",
          .mapping_file = "ultratax.json",
          .label_key = "form_label",
@@ -284,13 +307,18 @@ std::vector<fit_case> fit_cases() {
          .organizers = 2,
          .moved_field = 1,
          .moved_field_name = "Entity Number",
-         .move_field = [](mapping_document& field) { field["bbox_y"] = 400; },
+         // Half a row down.
+         .move_field = [](mapping_document& field) { field["bbox_y"] = 60; },
          .filled_field = 2,
          .filled_pages = 3,
          .removed_form = "13",
          .unrecognised_text = "13",
          .unrecognised_pages = 2,
-         .unrecognised_organizers = 2},
+         .unrecognised_organizers = 2,
+         .unread_text = "Entity Number: text 12 pt above its box on 3 of 3 pages: moved? (e.g. ",
+         .verdict = "1 field looks moved; ",
+         .warned = "text that no field reads, near Entity Number: has the form moved? see "
+                   "sorvanta-cli fit"},
     };
 }
 
@@ -339,10 +367,12 @@ protected:
     temporary_directory elsewhere;
 };
 
-TEST_P(fitting_a_practice_mapping, prints_the_moved_field_as_found_on_no_page_and_the_lost_form) {
+TEST_P(fitting_a_practice_mapping, prints_the_moved_field_its_unread_text_and_the_lost_form) {
     const fit_case& tested = GetParam();
     const program_result printed = fit("fit.json");
-    EXPECT_EQ(printed.exit_status, 0) << printed.standard_output << printed.standard_error;
+    // A field that looks moved, or a form field's value that no field reads,
+    // needs the practice's eye.
+    EXPECT_EQ(printed.exit_status, 1) << printed.standard_output << printed.standard_error;
     EXPECT_EQ(printed.standard_error, "");
     const std::string& text = printed.standard_output;
     EXPECT_TRUE(text.starts_with("Mapping file: " + practice_file() + " (the practice's)\n"))
@@ -354,8 +384,18 @@ TEST_P(fitting_a_practice_mapping, prints_the_moved_field_as_found_on_no_page_an
     const std::string of_pages = " of " + std::to_string(tested.pages) + " pages";
     EXPECT_EQ(field_line(text, heading, tested.moved_field),
               std::to_string(tested.moved_field) + " | " + tested.moved_field_name + " | 0" +
-                  of_pages + " | << found on no page")
+                  of_pages + " | " + tested.moved_mark)
         << text;
+    // The unread text stands under the heading, above the fields.
+    const auto lines = lines_of(text);
+    const auto heading_line = std::find(lines.begin(), lines.end(), heading);
+    ASSERT_NE(heading_line, lines.end());
+    ASSERT_LT(heading_line + 2, lines.end());
+    EXPECT_EQ(heading_line[1], "    Text that no field reads:") << text;
+    EXPECT_TRUE(heading_line[2].starts_with("      " + tested.unread_text)) << text;
+    const std::string verdict = lines_of(text.substr(0, text.find("\nFit report written to "))).back();
+    EXPECT_TRUE(verdict.starts_with(tested.verdict)) << text;
+    EXPECT_TRUE(verdict.ends_with("empty rows also explain")) << text;
     EXPECT_TRUE(field_line(text, heading, tested.filled_field)
                     .ends_with(" | " + std::to_string(tested.filled_pages) + of_pages))
         << text;
@@ -373,7 +413,7 @@ TEST_P(fitting_a_practice_mapping, prints_the_moved_field_as_found_on_no_page_an
 TEST_P(fitting_a_practice_mapping, writes_the_same_fit_as_json_and_as_csv) {
     const fit_case& tested = GetParam();
     const program_result as_json = fit("fit.json");
-    ASSERT_EQ(as_json.exit_status, 0) << as_json.standard_output << as_json.standard_error;
+    ASSERT_EQ(as_json.exit_status, 1) << as_json.standard_output << as_json.standard_error;
     const nlohmann::json report = nlohmann::json::parse(read_file(elsewhere.path() / "fit.json"));
     EXPECT_EQ(report["mapping_file"], practice_file());
     EXPECT_EQ(find_by(report["sections"], "form_id", tested.removed_form), nullptr);
@@ -394,8 +434,13 @@ TEST_P(fitting_a_practice_mapping, writes_the_same_fit_as_json_and_as_csv) {
     EXPECT_EQ((*form)["pages"], tested.unrecognised_pages);
     EXPECT_EQ((*form)["organizers"], tested.unrecognised_organizers);
 
+    const nlohmann::json& unread = (*section)["unread_text"];
+    ASSERT_EQ(unread.size(), 1u) << report.dump(2);
+    EXPECT_TRUE(tested.unread_text.starts_with(unread[0]["field"].get<std::string>() + ": "))
+        << report.dump(2);
+
     const program_result as_csv = fit("fit.csv");
-    ASSERT_EQ(as_csv.exit_status, 0) << as_csv.standard_output << as_csv.standard_error;
+    ASSERT_EQ(as_csv.exit_status, 1) << as_csv.standard_output << as_csv.standard_error;
     const auto printed_fit = [](const std::string& output) {
         return output.substr(0, output.find("\nFit report written to "));
     };
@@ -405,32 +450,77 @@ TEST_P(fitting_a_practice_mapping, writes_the_same_fit_as_json_and_as_csv) {
     EXPECT_EQ(records.front(),
               (std::vector<std::string>{"Kind", "Section", "Form ID", "Field Number", "Field Name",
                                         "Pages", "Organizers", "Pages Read", "Pages Found",
-                                        "Mapping File"}));
-    // Every section, field and unrecognised form of the JSON report, in order.
+                                        "Mapping File", "Unread Text"}));
+    // Every section, field, unread text and unrecognised form of the JSON
+    // report, in order.
     std::vector<std::vector<std::string>> expected;
     for (const auto& reported : report["sections"]) {
         const std::string pages = std::to_string(reported["pages"].get<int>());
         expected.push_back({"section", reported["section"], reported["form_id"], "", "", pages,
                             std::to_string(reported["organizers"].get<int>()), "", "",
-                            practice_file()});
+                            practice_file(), ""});
         for (const auto& field : reported["fields"]) {
             expected.push_back({"field", reported["section"], reported["form_id"],
                                 std::to_string(field["field_number"].get<int>()),
                                 field["field_name"], pages, "",
                                 std::to_string(field["pages_read"].get<int>()),
-                                std::to_string(field["pages_found"].get<int>()), practice_file()});
+                                std::to_string(field["pages_found"].get<int>()), practice_file(),
+                                ""});
+        }
+    }
+    for (const auto& reported : report["sections"]) {
+        for (const auto& text : reported["unread_text"]) {
+            const bool form_field = text["field_number"].is_null();
+            expected.push_back(
+                {"unread text", reported["section"], reported["form_id"],
+                 form_field ? "" : std::to_string(text["field_number"].get<int>()), text["field"],
+                 std::to_string(text["pages"].get<int>()), "", "", "", practice_file(),
+                 form_field ? "a form field's value" : text["where"].get<std::string>()});
         }
     }
     for (const auto& reported : report["unrecognised"]) {
         expected.push_back({"unrecognised", "", reported["form_id_text"], "", "",
                             std::to_string(reported["pages"].get<int>()),
                             std::to_string(reported["organizers"].get<int>()), "", "",
-                            practice_file()});
+                            practice_file(), ""});
     }
     ASSERT_EQ(records.size(), expected.size() + 1);
     for (std::size_t row = 0; row < expected.size(); ++row) {
         ASSERT_EQ(records[row + 1], expected[row]) << "row " << row + 1;
     }
+}
+
+// The same mapping in a run: the list is written, and each organizer with
+// a page of the section is named in a warning and its report's Problem.
+TEST_P(fitting_a_practice_mapping, a_run_warns_of_the_text_no_field_reads) {
+    const fit_case& tested = GetParam();
+    const program_result ran = run_program(
+        program_directory() / "sorvanta-cli",
+        {"run", "--quiet", "--software", tested.software, "--folder", folder.location(),
+         "--mappings", practice_folder().string(), "--no-timestamp", "--file-type", "csv",
+         "--report", "report.csv"},
+        elsewhere.path(), standard_error_kind::file,
+        {{user_settings_variable(), configuration.path().string()}});
+    EXPECT_EQ(ran.exit_status, 1) << ran.standard_output << ran.standard_error;
+    const auto lines = lines_of(ran.standard_output);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.front().starts_with("Data exported to ")) << ran.standard_output;
+    const std::string clause = "(" + tested.section + "): " + tested.warned;
+    const auto warnings = std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.starts_with("Warning: " + folder.location()) &&
+               line.find(clause) != std::string::npos;
+    });
+    EXPECT_EQ(warnings, tested.organizers) << ran.standard_output;
+    EXPECT_TRUE(has_line(ran.standard_output,
+                         std::to_string(tested.organizers) + " organizers: " +
+                             std::to_string(tested.organizers) + " exported, " +
+                             std::to_string(tested.organizers) + " with text that no field reads"))
+        << ran.standard_output;
+    int problems = 0;
+    for (const auto& record : read_csv(elsewhere.path() / "report.csv")) {
+        problems += record.back().find(clause) != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(problems, tested.organizers);
 }
 
 INSTANTIATE_TEST_SUITE_P(every_reader, fitting_a_practice_mapping, ::testing::ValuesIn(fit_cases()),
@@ -486,16 +576,84 @@ TEST_F(fit_command, fits_only_what_a_run_lists_and_names_a_file_it_cannot_read) 
     EXPECT_EQ((*find_by(report["sections"], "form_id", "3A"))["pages"], 2);
 }
 
-TEST_F(fit_command, organizers_of_another_software_ask_about_the_tax_software) {
+TEST_F(fit_command, organizers_of_another_software_name_it) {
     write_cch_organizers(shipped_mapping("cch.json"), folder.path());
     const program_result result =
         fit({"--software", "lacerte", "--folder", folder.location(), "--quiet"});
     EXPECT_EQ(result.exit_status, 1) << result.standard_error;
-    EXPECT_TRUE(has_line(result.standard_output, "2 organizers: 2 skipped (no year)"))
-        << result.standard_output;
-    EXPECT_TRUE(result.standard_output.ends_with(
-        "\nNo organizer was fitted. Did you select the correct Tax Software?\n"))
-        << result.standard_output;
+    const std::string& text = result.standard_output;
+    EXPECT_TRUE(has_line(text, "2 organizers: 2 failed")) << text;
+    EXPECT_TRUE(has_line(text, "No organizer was fitted. Did you select the correct Tax Software?"))
+        << text;
+    for (const char* file_name : {"2024 X318 Smith.pdf", "2024 X507 Garcia.pdf"}) {
+        EXPECT_TRUE(has_line(text, "Error: " + folder.location() + file_name +
+                                       ": this looks like a CCH organizer, not a Lacerte one: "
+                                       "choose CCH Axcess or CCH ProSystem fx"))
+            << text;
+    }
+}
+
+// An UltraTax organizer whose form holds a value that no field of the
+// practice's mapping names: the mapping lacks the field (here its id
+// changed), and both the fit and a run say so.
+TEST_F(fit_command, an_ultratax_form_field_that_the_mapping_lacks_is_named) {
+    const mapping_document shipped = shipped_mapping("ultratax.json");
+    write_ultratax_organizers(shipped, folder.path());
+    mapping_document practice = shipped;
+    for (auto& [key, section] : practice.items()) {
+        if (section.at("form_label") == "13") {
+            section.at("fields").at(0)["field_id"] = 95;
+        }
+    }
+    const std::filesystem::path practice_folder = elsewhere.path() / "practice";
+    std::filesystem::create_directories(practice_folder);
+    std::ofstream(practice_folder / "ultratax.json") << practice.dump(2);
+
+    const program_result fitted = fit({"--software", "ultratax", "--folder", folder.location(),
+                                       "--quiet", "--mappings", practice_folder.string()});
+    EXPECT_EQ(fitted.exit_status, 1) << fitted.standard_output << fitted.standard_error;
+    const std::string& text = fitted.standard_output;
+    const auto lines = lines_of(text);
+    const auto heading = std::find(
+        lines.begin(), lines.end(),
+        "Section \"Interest Income (1099-INT)\" (form id \"13\"): 2 pages in 2 organizers");
+    ASSERT_NE(heading, lines.end()) << text;
+    ASSERT_LT(heading + 2, lines.end());
+    EXPECT_EQ(heading[1], "    Text that no field reads:");
+    EXPECT_TRUE(heading[2].starts_with("      section_id 13, field_id 5: a value on 2 of 2 pages "
+                                       "that no field reads (e.g. "))
+        << text;
+    EXPECT_TRUE(
+        lines.back().starts_with("No field looks moved; 1 form field with a value is read by "
+                                 "no field; "))
+        << text;
+
+    const program_result ran = run_program(
+        program_directory() / "sorvanta-cli",
+        {"run", "--quiet", "--software", "ultratax", "--folder", folder.location(), "--mappings",
+         practice_folder.string(), "--no-timestamp", "--report", "report.json"},
+        elsewhere.path(), standard_error_kind::file,
+        {{user_settings_variable(), configuration.path().string()}});
+    EXPECT_EQ(ran.exit_status, 1) << ran.standard_output << ran.standard_error;
+    EXPECT_TRUE(ran.standard_output.starts_with("Data exported to ")) << ran.standard_output;
+    const nlohmann::json report = nlohmann::json::parse(read_file(elsewhere.path() / "report.json"));
+    ASSERT_EQ(report.size(), 2u);
+    for (const auto& record : report) {
+        SCOPED_TRACE(record["file_name"].get<std::string>());
+        const std::string clause =
+            "page 3 (Interest Income (1099-INT)): a form field with a value that no field reads "
+            "(section_id 13, field_id 5): has the form changed? see sorvanta-cli fit";
+        const std::string file_name = record["file_name"];
+        const bool garcia = file_name == "Garcia 507.pdf";
+        // Garcia's interest page comes after two business pages.
+        const std::string expected_clause =
+            garcia ? "page 4" + clause.substr(std::string("page 3").size()) : clause;
+        EXPECT_TRUE(record["problem"].get<std::string>().starts_with(expected_clause))
+            << record["problem"];
+        EXPECT_TRUE(has_line(ran.standard_output,
+                             "Warning: " + folder.location() + file_name + ": " + expected_clause))
+            << ran.standard_output;
+    }
 }
 
 TEST_F(fit_command, a_folder_without_pdfs_and_gosystem_fit_nothing) {

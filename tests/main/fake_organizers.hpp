@@ -14,6 +14,7 @@
 #include "organizer_foundations/reader_contract.hpp"
 #include "organizer_foundations/request_items.hpp"
 #include "organizer_foundations/text_utilities.hpp"
+#include "organizer_foundations/unread_text.hpp"
 
 namespace sorvanta::testing {
 
@@ -34,6 +35,12 @@ struct organizer_script {
     std::map<std::string, document_damage> damage;
     // By PDF name, the pages a mapping recognised; 1 when not named here.
     std::map<std::string, int> recognised_pages;
+    // By PDF name, the harvested pages with the text no field read; none
+    // when not named here.
+    std::map<std::string, std::vector<checked_page>> checked_pages;
+    // By PDF name, the tax software option whose organizer the file looks
+    // like; the chosen one's when not named here.
+    std::map<std::string, std::string> printed_by;
     // "{pdf file}: {call}", in the order the calls arrived.
     std::vector<std::string> calls;
 };
@@ -88,6 +95,7 @@ public:
                 scripted_.documents.size(),
                 damage == script().damage.end() ? document_damage{} : damage->second};
     }
+    const std::vector<checked_page>& checked_pages() const { return checked_pages_; }
     static std::vector<request_item> extract_keys_mappings_list() { return {}; }
     // Named in the run's log and report, never read.
     static constexpr const char* mapping_file_name = "fake.json";
@@ -105,6 +113,10 @@ protected:
         if (found != script().organizers.end()) {
             scripted_ = found->second;
         }
+        const auto checked = script().checked_pages.find(pdf_file_);
+        if (checked != script().checked_pages.end()) {
+            checked_pages_ = checked->second;
+        }
         if (scripted_.fails_to_construct) {
             throw std::runtime_error(pdf_path_ + ": not an organizer");
         }
@@ -120,6 +132,7 @@ private:
     std::string pdf_path_;
     std::string first_column_;
     scripted_organizer scripted_;
+    std::vector<checked_page> checked_pages_;
 };
 
 class fake_drake_organizer : public fake_organizer {
@@ -183,11 +196,34 @@ public:
     std::optional<std::string> client_number() const { return scripted_client_number(); }
 };
 
+// The software the script says printed the file, when it is not the chosen
+// one.
+inline std::optional<std::string> scripted_other_software(const std::string& chosen,
+                                                          const std::string& pdf_file) {
+    const auto printed = script().printed_by.find(pdf_file);
+    if (printed == script().printed_by.end() || printed->second == chosen) {
+        return std::nullopt;
+    }
+    return printed->second;
+}
+
 struct fake_readers {
     using drake = fake_drake_organizer;
     using cch = fake_cch_organizer;
     using lacerte = fake_lacerte_organizer;
     using ultratax = fake_ultratax_organizer;
+
+    template <class Reader>
+    static std::optional<std::string> other_software(const Reader&, const std::string& chosen,
+                                                     const std::string& pdf_file) {
+        return scripted_other_software(chosen, pdf_file);
+    }
+    static std::optional<std::string> other_software_of_unread_file(const std::string&,
+                                                                    const std::string& chosen,
+                                                                    const std::string& pdf_file,
+                                                                    const reading_limits&) {
+        return scripted_other_software(chosen, pdf_file);
+    }
 };
 
 }  // namespace sorvanta::testing

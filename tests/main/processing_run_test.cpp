@@ -641,8 +641,12 @@ TEST_F(processing_run, every_organizer_is_accounted_for) {
                   "failed, 1 damaged");
     const auto by_file = records_by_file(observer.report);
     EXPECT_EQ(by_file.at("damaged.pdf").outcome, "exported");
-    EXPECT_EQ(by_file.at("damaged.pdf").problem, problem);
-    EXPECT_EQ(by_file.at("listed.pdf").problem, "");
+    EXPECT_EQ(by_file.at("damaged.pdf").damage, problem);
+    EXPECT_EQ(by_file.at("listed.pdf").damage, "");
+    // The scripted organizers name no taxpayer e-mail: that is a reason of
+    // the mark too, after the damage.
+    EXPECT_EQ(by_file.at("damaged.pdf").problem(), problem + "; no taxpayer e-mail");
+    EXPECT_EQ(by_file.at("listed.pdf").problem(), "no taxpayer e-mail");
 
     for (const std::string extension : {"csv", "json"}) {
         SCOPED_TRACE(extension);
@@ -654,11 +658,12 @@ TEST_F(processing_run, every_organizer_is_accounted_for) {
             EXPECT_EQ(rows.at(0).back(), "Problem");
             for (const auto& row : rows) {
                 if (row.at(0) == "damaged.pdf") {
-                    EXPECT_EQ(row.back(), problem);
+                    EXPECT_EQ(row.back(), problem + "; no taxpayer e-mail");
                 }
             }
         } else {
-            EXPECT_NE(written.find("\"problem\": \"" + problem + "\""), std::string::npos)
+            EXPECT_NE(written.find("\"problem\": \"" + problem + "; no taxpayer e-mail\""),
+                      std::string::npos)
                 << written;
         }
     }
@@ -766,6 +771,133 @@ TEST_F(processing_run, a_client_file_name_too_long_fails_that_client_alone) {
     EXPECT_EQ(observer.last_message(),
               "error: Data exported to " + printable(shown_path(folder.location())) +
                   "\n\nError: " + refused.error + "\n\n3 organizers: 2 exported, 1 not exported");
+}
+
+checked_page wages_page(int page_number, const std::vector<std::string>& unread_texts) {
+    checked_page page;
+    page.page_number = page_number;
+    page.section_key = "Wages";
+    for (const std::string& text : unread_texts) {
+        unread_line line;
+        line.text = text;
+        line.box = {60, 144, 140, 156};
+        line.field_number = 2;
+        line.field_name = "W2";
+        line.field_row = 1;
+        line.offset_y = -12;
+        page.lines.push_back(line);
+    }
+    return page;
+}
+
+// Text that no field reads, on the pages the readers harvested: each
+// organizer with some is warned of, its record says where, and the list is
+// still written; what stands on every page of a section is a printed label.
+TEST_F(processing_run, text_that_no_field_reads_is_warned_of_and_labels_are_not) {
+    testing::captured_log log(logging::level::info);
+    write_pdfs({"a.pdf", "b.pdf", "c.pdf"});
+    for (const char* name : {"a.pdf", "b.pdf", "c.pdf"}) {
+        script().organizers[name] = {"2024", {"W-2| Acme"}, false, false};
+    }
+    // "Employer" stands on every wages page: a printed label.
+    script().checked_pages["a.pdf"] = {wages_page(2, {"Employer", "Northwind Traders"})};
+    script().checked_pages["b.pdf"] = {wages_page(1, {"Employer"}), wages_page(3, {"Employer"})};
+    script().checked_pages["c.pdf"] = {wages_page(4, {"Employer", "Contoso"})};
+    run_organizer_processing<fake_readers>(options_for(tax_software_option::cch_axcess), observer);
+
+    const std::string clause = "(Wages): text that no field reads, near W2 (row 1): has the form "
+                               "moved? see sorvanta-cli fit";
+    EXPECT_EQ(observer.last_message(),
+              "error: Data exported to " + folder.shown("Document Request List.csv") +
+                  "\n\nWarning: " + folder.shown("a.pdf") + ": page 2 " + clause +
+                  "\nWarning: " + folder.shown("c.pdf") + ": page 4 " + clause +
+                  "\n\n3 organizers: 3 exported, 2 with text that no field reads");
+    const auto by_file = records_by_file(observer.report);
+    EXPECT_EQ(by_file.at("a.pdf").unread_text, std::vector<std::string>{"page 2 " + clause});
+    EXPECT_EQ(by_file.at("a.pdf").problem(), "page 2 " + clause + "; no taxpayer e-mail");
+    EXPECT_TRUE(by_file.at("b.pdf").unread_text.empty());
+    EXPECT_FALSE(by_file.at("a.pdf").damaged());
+    EXPECT_TRUE(std::filesystem::exists(output_csv()));
+}
+
+TEST(unread_text_clauses, name_a_few_pages_and_count_the_rest) {
+    std::vector<checked_page> pages;
+    for (int page = 1; page <= 5; ++page) {
+        pages.push_back(wages_page(page, {"Acme"}));
+    }
+    unread_form_field lacking;
+    lacking.name = "CSIEORG2024_381_13_1_5";
+    lacking.value = "Ally Bank";
+    lacking.shown = "section_id 13, field_id 5";
+    pages[1].lines.clear();
+    pages[1].form_fields = {lacking};
+    EXPECT_EQ(unread_text_clauses(pages),
+              (std::vector<std::string>{
+                  "page 1 (Wages): text that no field reads, near W2 (row 1): has the form moved? "
+                  "see sorvanta-cli fit",
+                  "page 2 (Wages): a form field with a value that no field reads (section_id 13, "
+                  "field_id 5): has the form changed? see sorvanta-cli fit",
+                  "page 3 (Wages): text that no field reads, near W2 (row 1): has the form moved? "
+                  "see sorvanta-cli fit",
+                  "2 more pages with text that no field reads"}));
+}
+
+TEST(organizer_record, its_problem_gives_every_reason_of_its_mark_a_clause) {
+    organizer_record record;
+    record.outcome = organizer_outcome::exported;
+    EXPECT_EQ(record.problem(), "");
+    record.without_taxpayer_name = true;
+    record.without_taxpayer_email = true;
+    EXPECT_EQ(record.problem(), "no taxpayer name; no taxpayer e-mail");
+    EXPECT_EQ(record.warning(), "");
+    record.damage = "repaired: some pages may be missing";
+    record.unread_text = {"page 3 (Wages): text that no field reads, near W2: has the form "
+                          "moved? see sorvanta-cli fit"};
+    EXPECT_EQ(record.warning(),
+              "repaired: some pages may be missing; page 3 (Wages): text that no field reads, "
+              "near W2: has the form moved? see sorvanta-cli fit");
+    EXPECT_EQ(record.problem(), record.warning() + "; no taxpayer name; no taxpayer e-mail");
+    // Not in the list: no row lacks a name or an e-mail.
+    record.outcome = organizer_outcome::not_exported;
+    EXPECT_EQ(record.problem(), record.warning());
+}
+
+// An organizer of another software than the one chosen fails, naming it,
+// as an organizer that cannot be read does: the run ends there, or goes on
+// past it.
+TEST_F(processing_run, an_organizer_of_another_software_fails_naming_it) {
+    testing::captured_log log(logging::level::info);
+    write_pdfs({"a.pdf", "b.pdf"});
+    script().organizers["a.pdf"] = {"2025", {}, false, false};
+    script().organizers["b.pdf"] = {"2024", {"W-2| Acme"}, false, false};
+    script().recognised_pages["a.pdf"] = 0;
+    script().printed_by["a.pdf"] = tax_software_option::ultratax;
+    const std::string error = "Error: " + folder.shown("a.pdf") +
+                              ": this looks like an UltraTax organizer, not a CCH Axcess one: "
+                              "choose UltraTax";
+
+    run_organizer_processing<fake_readers>(options_for(tax_software_option::cch_axcess), observer);
+    EXPECT_EQ(observer.last_message(), "error: " + error + "\n\n2 organizers: 1 failed, 1 not read");
+    EXPECT_EQ(records_by_file(observer.report).at("a.pdf").outcome, "failed");
+
+    run_options going_on = options_for(tax_software_option::cch_axcess);
+    going_on.keep_going = true;
+    run_organizer_processing<fake_readers>(going_on, observer);
+    EXPECT_EQ(observer.last_message(),
+              "error: Data exported to " + folder.shown("Document Request List.csv") + "\n\n" +
+                  error + "\n\n2 organizers: 1 exported, 1 failed");
+
+    // Read by UltraTax's reader, whose construction fails for want of its
+    // own form fields, a CCH organizer is named too.
+    script().organizers["a.pdf"].fails_to_construct = true;
+    script().printed_by["a.pdf"] = tax_software_option::cch_axcess;
+    run_organizer_processing<fake_readers>(options_for(tax_software_option::ultratax), observer);
+    EXPECT_NE(observer.last_message().find(
+                  "\nError: " + folder.shown("a.pdf") +
+                  ": this looks like a CCH organizer, not an UltraTax one: choose CCH Axcess or "
+                  "CCH ProSystem fx\n"),
+              std::string::npos)
+        << observer.last_message();
 }
 
 // The run tells how far it is and what it wrote.

@@ -220,25 +220,26 @@ struct expected_row {
     std::string outcome;
     std::string year;
     std::string client_number;
-    std::string problem;
+    std::string damage;
+    std::string problem;  // the Problem column: every reason of the mark
     attention_level attention;
     std::string reason;  // the start of the tooltip
 };
 
 std::vector<expected_row> rows_of_the_keep_going_run(const std::string& folder) {
     return {
-        {smith, "exported", "2024", "318", "", attention_level::none, ""},
-        {garcia, "exported", "2024", "507", garcia_problem, attention_level::problem,
-         "Damaged: " + garcia_problem},
-        {nguyen, "exported", "", "", "", attention_level::notice,
+        {smith, "exported", "2024", "318", "", "", attention_level::none, ""},
+        {garcia, "exported", "2024", "507", garcia_problem, garcia_problem,
+         attention_level::problem, "Damaged: " + garcia_problem},
+        {nguyen, "exported", "", "", "", "no taxpayer e-mail", attention_level::notice,
          "No taxpayer e-mail: a mail merge needs one"},
         // Printed without its contact page, which holds the e-mail.
-        {patel, "exported", "2023", "231", "", attention_level::notice,
+        {patel, "exported", "2023", "231", "", "no taxpayer e-mail", attention_level::notice,
          "No taxpayer e-mail: a mail merge needs one"},
-        {brown, "skipped: no year", "", "422", "", attention_level::notice,
+        {brown, "skipped: no year", "", "422", "", "", attention_level::notice,
          "Skipped: the organizer shows no year"},
-        {lee, "skipped: later year", "2025", "610", "", attention_level::none, ""},
-        {broken, "failed", "", "", "", attention_level::problem,
+        {lee, "skipped: later year", "2025", "610", "", "", attention_level::none, ""},
+        {broken, "failed", "", "", "", "", attention_level::problem,
          "Failed: " + folder + broken + ": cannot be opened as a PDF: "},
     };
 }
@@ -288,7 +289,7 @@ TEST_F(run_results_test, a_run_that_skips_unreadable_organizers_shows_each_one_i
                   read ? std::to_string(pages_of(expected.file_name)) : "");
         if (expected.outcome == "exported") {
             const int recognised =
-                pages_of(expected.file_name) - (expected.problem.empty() ? 0 : 1);
+                pages_of(expected.file_name) - (expected.damage.empty() ? 0 : 1);
             EXPECT_EQ(shown.cells[run_results_table::recognised_pages], std::to_string(recognised));
             EXPECT_EQ(shown.cells[run_results_table::documents],
                       std::to_string(documents.at(expected.file_name)));
@@ -330,7 +331,7 @@ TEST_F(run_results_test, a_run_that_ends_on_an_unreadable_organizer_points_to_th
             record.outcome = "not exported";
         }
         if (!after_failure) {
-            record.problem = keep_going[file_name].problem;
+            record.damage = keep_going[file_name].damage;
         }
         after_failure = after_failure || file_name == broken;
         expected.push_back(record);
@@ -354,7 +355,8 @@ TEST_F(run_results_test, a_run_that_ends_on_an_unreadable_organizer_points_to_th
         SCOPED_TRACE(record.file_name);
         const shown_row& shown = rows.at(record.file_name);
         EXPECT_EQ(shown.cells[run_results_table::outcome], record.outcome);
-        EXPECT_EQ(shown.cells[run_results_table::problem], record.problem);
+        // Not exported: no row of the list lacks a name or an e-mail.
+        EXPECT_EQ(shown.cells[run_results_table::problem], record.damage);
         // Only the failed file and a damaged one need the user's eye: the
         // others were not exported because of it, which the tooltip says.
         EXPECT_EQ(shown.marked, record.outcome == "failed" || record.damaged());
@@ -472,17 +474,23 @@ TEST_F(run_results_test, open_list_and_open_folder_hand_the_paths_to_the_desktop
     EXPECT_EQ(opened_[1].toLocalFile().toStdString(), folder_.location());
     EXPECT_FALSE(results().message->isVisibleTo(&window_));
 
-    // The desktop has no program for it; the list was removed meanwhile.
+    // The desktop has no program for it: the status line says so, in error
+    // tone; then the list was removed meanwhile.
     can_open_ = false;
     QTest::mouseClick(results().button_open_list, Qt::LeftButton);
-    EXPECT_EQ(results().message->text().toStdString(),
-              "Error: no program could be started to open " + written_list().string());
-    EXPECT_TRUE(results().message_is_error());
+    EXPECT_EQ(organizers().current_organizer->text().toStdString(),
+              "No program to open " + written_list().string() +
+                  ": open it from the file manager");
+    EXPECT_EQ(organizers().current_tone(), tone::error);
+    QTest::mouseClick(results().button_open_folder, Qt::LeftButton);
+    EXPECT_EQ(organizers().current_organizer->text().toStdString(),
+              "No program to open " + folder_.location() + ": open it from the file manager");
     std::filesystem::remove(written_list());
     QTest::mouseClick(results().button_open_list, Qt::LeftButton);
     EXPECT_EQ(results().message->text().toStdString(),
               "Error: " + written_list().string() + " no longer exists");
-    EXPECT_EQ(opened_.size(), 3u);
+    EXPECT_TRUE(results().message_is_error());
+    EXPECT_EQ(opened_.size(), 4u);
 
     // A file per client: the list is the folder.
     can_open_ = true;
@@ -580,7 +588,7 @@ TEST_F(run_results_test, rows_that_need_attention_stand_out_and_say_why) {
     failed.error = "/x/a.pdf: cannot be opened as a PDF: no objects found";
     auto damaged = record_of("b.pdf", "exported");
     damaged.recognised_pages = 4;
-    damaged.problem = "repaired: some pages may be missing";
+    damaged.damage = "repaired: some pages may be missing";
     auto unrecognised = record_of("c.pdf", "exported");
     unrecognised.recognised_pages = 0;
     auto unrecognised_empty = record_of("d.pdf", "no documents");
@@ -588,6 +596,14 @@ TEST_F(run_results_test, rows_that_need_attention_stand_out_and_say_why) {
     auto without_email = record_of("e.pdf", "exported");
     without_email.recognised_pages = 3;
     without_email.without_taxpayer_email = true;
+    auto without_name = record_of("k.pdf", "exported");
+    without_name.recognised_pages = 3;
+    without_name.without_taxpayer_name = true;
+    without_name.without_taxpayer_email = true;
+    auto unread = record_of("l.pdf", "exported");
+    unread.recognised_pages = 3;
+    unread.unread_text = {"page 2 (Wages): text that no field reads, near W2 (row 1): has the "
+                          "form moved? see sorvanta-cli fit"};
     auto sound = record_of("f.pdf", "exported");
     sound.recognised_pages = 3;
     auto not_exported = record_of("g.pdf", "not exported");
@@ -607,6 +623,12 @@ TEST_F(run_results_test, rows_that_need_attention_stand_out_and_say_why) {
          "No page recognised: the mapping file may not fit this organizer"},
         {"no taxpayer e-mail", without_email, attention_level::notice,
          "No taxpayer e-mail: a mail merge needs one"},
+        {"no taxpayer name", without_name, attention_level::notice,
+         "No taxpayer name: the list names no one for this client\nNo taxpayer e-mail: a mail "
+         "merge needs one"},
+        {"text that no field reads", unread, attention_level::notice,
+         "Text that no field reads: documents may be missing from the list (see the Problem "
+         "column)"},
         {"sound", sound, attention_level::none, ""},
         {"later year", record_of("i.pdf", "skipped: later year"), attention_level::none, ""},
         {"not read", record_of("j.pdf", "not read"), attention_level::none, ""},
@@ -627,6 +649,20 @@ TEST_F(run_results_test, rows_that_need_attention_stand_out_and_say_why) {
         EXPECT_EQ(shown.marked, expected.level != attention_level::none);
         EXPECT_EQ(shown.background.isValid(), expected.level != attention_level::none);
         EXPECT_EQ(shown.tooltip, expected.reason);
+    }
+    // The Problem column carries every reason of a mark, a clause each.
+    const std::map<std::string, std::string> problems = {
+        {"b.pdf", "repaired: some pages may be missing"},
+        {"e.pdf", "no taxpayer e-mail"},
+        {"k.pdf", "no taxpayer name; no taxpayer e-mail"},
+        {"l.pdf",
+         "page 2 (Wages): text that no field reads, near W2 (row 1): has the form moved? see "
+         "sorvanta-cli fit"},
+        {"g.pdf", ""},
+    };
+    const auto rows = rows_by_file(table);
+    for (const auto& [file_name, problem] : problems) {
+        EXPECT_EQ(rows.at(file_name).cells[run_results_table::problem], problem) << file_name;
     }
 }
 

@@ -541,6 +541,79 @@ TEST_F(window_test, the_folder_chooser_opens_at_the_folder_chosen_last) {
     EXPECT_EQ(later_start_folders.front().toStdString(), folder.path().string());
 }
 
+TEST_F(window_test, the_folder_chosen_last_is_restored_at_the_next_start) {
+    testing::temporary_directory folder;
+    folder.write_file("Smith.pdf", "a PDF by its name\n");
+    folder.write_file("notes.txt", "no PDF\n");
+    choose_folder(QString::fromStdString(folder.path().string()));
+
+    // The program starts again: the folder is there, ready for a run.
+    App later("2024", 0);
+    const app_organizers& reopened = *later.organizers();
+    EXPECT_EQ(reopened.organizer_location(), folder.path().string() + "/");
+    EXPECT_EQ(reopened.label_organizer_location->text().toStdString(),
+              "Found 1 PDFs at " + folder.path().string() + "/");
+    std::vector<std::string> items;
+    for (const QCheckBox* box : reopened.checkboxes()) {
+        EXPECT_TRUE(box->isChecked());
+        items.push_back(box->text().toStdString());
+    }
+    EXPECT_EQ(items, checklist_of("CCH Axcess Tax"));
+    EXPECT_TRUE(reopened.button_process_organizers->isEnabled());
+    EXPECT_TRUE(reopened.results->button_open_folder->isEnabled());
+}
+
+TEST_F(window_test, a_folder_chosen_last_that_is_gone_is_named_once_and_left_empty) {
+    std::string gone;
+    {
+        testing::temporary_directory folder;
+        choose_folder(QString::fromStdString(folder.path().string()));
+        gone = folder.path().string();
+        std::filesystem::current_path(start_directory_);
+    }
+    ASSERT_FALSE(std::filesystem::exists(gone));
+
+    App later("2024", 0);
+    const app_organizers& reopened = *later.organizers();
+    EXPECT_EQ(reopened.label_organizer_location->text().toStdString(),
+              "The folder chosen last no longer exists: " + gone);
+    EXPECT_FALSE(reopened.organizer_location());
+    EXPECT_FALSE(reopened.button_process_organizers->isEnabled());
+    EXPECT_TRUE(reopened.checkboxes().empty());
+
+    App third("2024", 0);
+    EXPECT_EQ(third.organizers()->label_organizer_location->text().toStdString(),
+              window_texts::no_folder_selected);
+}
+
+TEST_F(window_test, a_folder_of_another_software_s_organizers_proposes_it_without_switching) {
+    testing::temporary_directory folder;
+    samples::write_ultratax_samples(
+        load_mapping_file_at(program_directory() / "mappings" / "ultratax.json"),
+        samples::ultratax_samples(), folder.path());
+    ASSERT_EQ(organizers().combo_tax_software->currentText(), QStringLiteral("CCH Axcess Tax"));
+    EXPECT_TRUE(organizers().button_switch_software->isHidden());
+    choose_folder(QString::fromStdString(folder.path().string()));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return !organizers().button_switch_software->isHidden(); }, 60000));
+    EXPECT_EQ(organizers().label_proposed_software->text().toStdString(),
+              "Most of these organizers look like UltraTax organizers, not CCH Axcess ones.");
+    EXPECT_FALSE(organizers().label_proposed_software->isHidden());
+    EXPECT_EQ(organizers().button_switch_software->text(), QStringLiteral("Switch to Ultratax"));
+    // Proposed, never chosen silently.
+    EXPECT_EQ(organizers().combo_tax_software->currentText(), QStringLiteral("CCH Axcess Tax"));
+
+    QTest::mouseClick(organizers().button_switch_software, Qt::LeftButton);
+    EXPECT_EQ(organizers().combo_tax_software->currentText(), QStringLiteral("Ultratax"));
+    EXPECT_EQ(shown_items(), checklist_of("Ultratax"));
+    EXPECT_TRUE(organizers().button_switch_software->isHidden());
+    EXPECT_TRUE(organizers().label_proposed_software->isHidden());
+
+    // The user may choose another software again: the proposal comes back.
+    choose_software("Drake");
+    EXPECT_FALSE(organizers().button_switch_software->isHidden());
+}
+
 TEST_F(window_test, the_mapping_file_of_the_chosen_software_is_named_beside_it) {
     testing::temporary_directory practice;
     const testing::practice_mapping_folder chosen(practice.path());

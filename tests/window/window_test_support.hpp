@@ -64,14 +64,17 @@ private:
     std::vector<QString>* suggested_reports_;
 };
 
-// Records every URL it is asked to open; opens it when told it can.
+// Records every URL it is asked to open; opens it when told it can, else
+// says at once that no program could.
 class recording_opener : public desktop_opener {
 public:
     recording_opener(std::vector<QUrl>* opened, const bool* can_open)
         : opened_(opened), can_open_(can_open) {}
-    bool open(const QUrl& url) override {
+    void open(const QUrl& url, QObject*, std::function<void()> failed) override {
         opened_->push_back(url);
-        return *can_open_;
+        if (!*can_open_) {
+            failed();
+        }
     }
 
 private:

@@ -19,6 +19,7 @@
 #include "checklist.hpp"
 #include "log_setup.hpp"
 #include "organizer_folder.hpp"
+#include "organizer_software.hpp"
 #include "organizer_foundations/logging.hpp"
 #include "organizer_foundations/mapping_location.hpp"
 #include "organizer_foundations/text_utilities.hpp"
@@ -81,6 +82,20 @@ QString background_style(const appearance_colour& colour, const QWidget& widget)
     return QStringLiteral("background-color: %1;").arg(colour_for(colour, widget));
 }
 
+// The software of a folder is told from its first organizers: enough to
+// say whose they are, without reading a folder of thousands.
+constexpr std::size_t organizers_read_for_software = 20;
+
+bool is_cch_option(const std::string& tax_software) {
+    return tax_software == tax_software_option::cch_axcess ||
+           tax_software == tax_software_option::cch_prosystem;
+}
+
+// Both CCH options read with one reader: the folder fits either.
+bool same_reader(const std::string& left, const std::string& right) {
+    return left == right || (is_cch_option(left) && is_cch_option(right));
+}
+
 std::string python_style_list(const std::vector<std::string>& texts) {
     std::string shown = "[";
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -106,9 +121,11 @@ app_organizers::app_organizers(std::string year_version, long long startup_times
     create_controls();
     connect_actions();
     show_mapping_file();
+    restore_remembered_folder();
 }
 
 app_organizers::~app_organizers() {
+    stop_finding_folder_software();
     if (run_thread_.joinable()) {
         observer_.request_stop();
         run_thread_.join();
@@ -186,6 +203,13 @@ void app_organizers::create_controls() {
     label_organizer_location =
         new wrapping_label(to_qt(window_texts::no_folder_selected), path_wrap_width, content);
     add_row(label_organizer_location);
+
+    label_proposed_software = new wrapping_label(QString(), path_wrap_width, content);
+    label_proposed_software->setVisible(false);
+    add_row(label_proposed_software, 0, 0);
+    button_switch_software = new QPushButton(content);
+    button_switch_software->setVisible(false);
+    add_row(button_switch_software, 0, 10);
 
     output_options = text_label(window_texts::output_options, content);
     add_row(output_options);
@@ -306,6 +330,7 @@ void app_organizers::connect_actions() {
         remember_option(tax_software_choice, text);
         rebuild_checklist();
         show_mapping_file();
+        show_software_proposal();
     });
     connect(combo_output_format, &QComboBox::currentTextChanged, this,
             [](const QString& text) { remember_option(output_format_choice, text); });
@@ -316,6 +341,10 @@ void app_organizers::connect_actions() {
             [this] { start_handler_preparing_data(); });
     connect(button_stop, &QPushButton::clicked, this, [this] { stop_run(); });
     connect(button_cancel, &QPushButton::clicked, this, [this] { end_program(run_in_progress()); });
+    connect(button_switch_software, &QPushButton::clicked, this,
+            [this] { switch_to_proposed_software(); });
+    connect(results, &run_results_panel::opening_failed, this,
+            [this](const QString& message) { show_current_message(from_qt(message), tone::error); });
 }
 
 void app_organizers::set_path_to_organizers() {
@@ -325,6 +354,11 @@ void app_organizers::set_path_to_organizers() {
     if (chosen.empty()) {
         return;  // the previous folder, its text and the button stay as they were
     }
+    remember_organizer_folder(to_qt(chosen));
+    use_folder(chosen);
+}
+
+bool app_organizers::use_folder(const std::string& chosen) {
     // The last run's outcome belongs to the previous folder.
     show_current_message("", tone::normal);
     closing_message->clear();
@@ -332,19 +366,94 @@ void app_organizers::set_path_to_organizers() {
     progress_run->setVisible(false);
     organizer_location_ = chosen + "/";
     results->set_folder(organizer_location_);
-    remember_organizer_folder(to_qt(chosen));
+    folder_software_.reset();
+    show_software_proposal();
     try {
         // The support log is opened relative to the current directory.
         make_current_folder(*organizer_location_);
         const std::size_t pdf_count = list_pdf_files(*organizer_location_).size();
         if (!rebuild_checklist()) {
-            return;
+            return false;
         }
         label_organizer_location->setText(
             to_qt("Found " + std::to_string(pdf_count) + " PDFs at " + *organizer_location_));
         button_process_organizers->setEnabled(true);
     } catch (const std::exception& failure) {
         std::cerr << failure.what() << std::endl;
+        return false;
+    }
+    find_folder_software();
+    return true;
+}
+
+void app_organizers::restore_remembered_folder() {
+    const std::string remembered = from_qt(remembered_organizer_folder());
+    if (remembered.empty()) {
+        return;
+    }
+    std::error_code error;
+    if (std::filesystem::is_directory(path_from_utf8(remembered), error)) {
+        use_folder(remembered);
+        return;
+    }
+    label_organizer_location->setText(to_qt(window_texts::remembered_folder_gone +
+                                            printable(shown_path(remembered))));
+    // Named once: the next start opens without it.
+    remember_organizer_folder(QString());
+}
+
+void app_organizers::find_folder_software() {
+    stop_finding_folder_software();
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    folder_software_cancelled_ = cancelled;
+    const std::string location = *organizer_location_;
+    folder_software_thread_ = std::thread([this, cancelled, location] {
+        std::optional<std::string> software;
+        try {
+            software = software_of_folder(location, organizers_read_for_software, *cancelled);
+        } catch (const std::exception&) {
+            // A folder that cannot be listed proposes nothing; using it says why.
+        }
+        // Dropped with the window; this thread is joined before it goes.
+        QMetaObject::invokeMethod(
+            this,
+            [this, cancelled, location, software] {
+                if (cancelled->load() || organizer_location_ != location) {
+                    return;
+                }
+                folder_software_ = software;
+                show_software_proposal();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void app_organizers::stop_finding_folder_software() {
+    if (folder_software_cancelled_) {
+        folder_software_cancelled_->store(true);
+    }
+    if (folder_software_thread_.joinable()) {
+        folder_software_thread_.join();
+    }
+}
+
+void app_organizers::show_software_proposal() {
+    const std::string current = from_qt(combo_tax_software->currentText());
+    const bool differs = folder_software_ && !same_reader(*folder_software_, current);
+    label_proposed_software->setVisible(differs);
+    button_switch_software->setVisible(differs);
+    if (!differs) {
+        return;
+    }
+    label_proposed_software->setText(
+        to_qt("Most of these organizers look like " + software_product_name(*folder_software_) +
+              " organizers, not " + software_product_name(current) + " ones."));
+    button_switch_software->setText(to_qt("Switch to " + *folder_software_));
+}
+
+void app_organizers::switch_to_proposed_software() {
+    if (folder_software_) {
+        combo_tax_software->setCurrentText(to_qt(*folder_software_));
     }
 }
 

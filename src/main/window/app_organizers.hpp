@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QScrollArea>
+#include <atomic>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -51,6 +52,8 @@ public:
 
     // The actions of the buttons and the support-log box.
     void set_path_to_organizers();
+    // The action of the button beside the proposed tax software: chooses it.
+    void switch_to_proposed_software();
     void build_checkbox_filters_pages();
     void set_path_to_extra_sheets();
     // Forgets the extra-sheets workbook: the run adds no sheets.
@@ -86,6 +89,9 @@ public:
     void show_written_output(std::string path);
 
     const std::optional<std::string>& organizer_location() const { return organizer_location_; }
+    // The tax software that printed most of the chosen folder's organizers,
+    // once it is known; nullopt before, or when none looks like any.
+    const std::optional<std::string>& folder_software() const { return folder_software_; }
     const std::optional<std::string>& extra_sheets() const { return extra_sheets_; }
     const std::vector<request_item>& checkbox_list() const { return checkbox_list_; }
     std::vector<QCheckBox*> checkboxes() const { return checkboxes_; }
@@ -99,6 +105,10 @@ public:
     wrapping_label* label_mapping_file = nullptr;  // hidden for GoSystem
     QPushButton* button_path_to_organizers = nullptr;
     wrapping_label* label_organizer_location = nullptr;
+    // Below the folder: the software that printed most of its organizers,
+    // when it is not the one chosen, and a button that chooses it.
+    wrapping_label* label_proposed_software = nullptr;
+    QPushButton* button_switch_software = nullptr;
     QLabel* output_options = nullptr;
     QComboBox* combo_output_format = nullptr;
     QLabel* select_request_items = nullptr;
@@ -136,6 +146,19 @@ protected:
 
 private:
     void create_controls();
+    // The folder the user chose, or the one chosen last at a start: the
+    // last run's results are forgotten, the checklist is built and runs
+    // are enabled. False when the folder cannot be used (said on the
+    // standard error stream).
+    bool use_folder(const std::string& chosen);
+    // At start: the folder chosen last, when it still exists; a folder that
+    // no longer does is named once and forgotten.
+    void restore_remembered_folder();
+    // Reads the first organizers of the folder on a thread of its own; the
+    // answer comes back to this thread.
+    void find_folder_software();
+    void stop_finding_folder_software();
+    void show_software_proposal();
     // Rebuilds the check boxes; false when the checklist cannot be built
     // (reported on the standard error stream, the frame left empty).
     bool rebuild_checklist();
@@ -161,6 +184,9 @@ private:
     bool run_in_progress_ = false;
     window_observer observer_{this};
     std::thread run_thread_;
+    std::optional<std::string> folder_software_;
+    std::shared_ptr<std::atomic<bool>> folder_software_cancelled_;
+    std::thread folder_software_thread_;
 };
 
 }  // namespace sorvanta

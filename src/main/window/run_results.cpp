@@ -124,15 +124,21 @@ record_attention attention_for(const organizer_record& record) {
         note(attention_level::problem, "Failed: " + record.error);
     }
     if (record.damaged()) {
-        note(attention_level::problem, "Damaged: " + record.problem);
+        note(attention_level::problem, "Damaged: " + record.damage);
+    }
+    const bool read_for_the_list = record.outcome == organizer_outcome::exported ||
+                                   record.outcome == organizer_outcome::no_documents;
+    if (read_for_the_list && record.has_unread_text()) {
+        note(attention_level::notice, window_texts::attention_unread_text);
     }
     if (record.outcome == organizer_outcome::skipped_no_year) {
         note(attention_level::notice, window_texts::attention_no_year);
     }
-    const bool read_for_the_list = record.outcome == organizer_outcome::exported ||
-                                   record.outcome == organizer_outcome::no_documents;
     if (read_for_the_list && record.recognised_pages == 0) {
         note(attention_level::notice, window_texts::attention_no_recognised_page);
+    }
+    if (record.outcome == organizer_outcome::exported && record.without_taxpayer_name) {
+        note(attention_level::notice, window_texts::attention_no_taxpayer_name);
     }
     if (record.outcome == organizer_outcome::exported && record.without_taxpayer_email) {
         note(attention_level::notice, window_texts::attention_no_taxpayer_email);
@@ -168,7 +174,7 @@ void run_results_table::show_records(const std::vector<organizer_record>& record
             text_item(record.file_name),   text_item(record.outcome),
             text_item(record.year),        text_item(record.client_number),
             number_item(record.pages),     number_item(record.recognised_pages),
-            number_item(record.documents), text_item(record.problem)};
+            number_item(record.documents), text_item(record.problem())};
         const QString tooltip = row_tooltip(record, attention);
         for (QStandardItem* cell : cells) {
             cell->setToolTip(tooltip);
@@ -286,11 +292,11 @@ void run_results_panel::open_path(const std::string& path) {
         show_message("Error: " + path + " no longer exists", true);
         return;
     }
-    if (!opener_.open(QUrl::fromLocalFile(to_qt(path)))) {
-        show_message("Error: no program could be started to open " + path, true);
-        return;
-    }
     show_message("", false);
+    opener_.open(QUrl::fromLocalFile(to_qt(path)), this, [this, path] {
+        emit opening_failed(to_qt("No program to open " + printable(shown_path(path)) +
+                                  ": open it from the file manager"));
+    });
 }
 
 void run_results_panel::save_report() {

@@ -30,8 +30,9 @@ enum class attention_level {
 };
 
 // Why a record needs the user's attention, one sentence per cause, and how
-// much: a failed or damaged organizer, one skipped for want of a year, one
-// read without a page the mapping recognises, one exported without the
+// much: a failed or damaged organizer, one with text that no field reads,
+// one skipped for want of a year, one read without a page the mapping
+// recognises, one exported without a taxpayer name or without the
 // taxpayer's e-mail that a mail merge needs.
 struct record_attention {
     attention_level level = attention_level::none;
@@ -108,11 +109,17 @@ public:
     // Whether the message line tells of a failure.
     bool message_is_error() const { return message_is_error_; }
 
+
     run_results_table* table = nullptr;
     QPushButton* button_open_list = nullptr;
     QPushButton* button_open_folder = nullptr;
     QPushButton* button_save_report = nullptr;
     wrapping_label* message = nullptr;
+
+signals:
+    // The desktop could not open the list or the folder: "No program to
+    // open {path}: open it from the file manager".
+    void opening_failed(const QString& message);
 
 protected:
     void changeEvent(QEvent* event) override;

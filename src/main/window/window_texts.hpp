@@ -91,11 +91,17 @@ inline const std::string stopping = "Stopping after the current page\u2026";
 inline const std::string attention_no_year = "Skipped: the organizer shows no year";
 inline const std::string attention_no_recognised_page =
     "No page recognised: the mapping file may not fit this organizer";
+inline const std::string attention_no_taxpayer_name =
+    "No taxpayer name: the list names no one for this client";
 inline const std::string attention_no_taxpayer_email = "No taxpayer e-mail: a mail merge needs one";
+inline const std::string attention_unread_text =
+    "Text that no field reads: documents may be missing from the list (see the Problem column)";
 
 inline const std::string suggested_report_name = "Run Report.csv";
 
 inline const std::string no_folder_selected = "No folder selected";
+// At a start, for the folder chosen last that is gone; then it is forgotten.
+inline const std::string remembered_folder_gone = "The folder chosen last no longer exists: ";
 inline const std::string no_file_selected = "No file selected";
 inline const std::string default_file_name = "Document Request List";
 

@@ -7,6 +7,7 @@
 #include "organizer_foundations/mapping_fields.hpp"
 #include "organizer_foundations/mapping_fit_recorder.hpp"
 #include "organizer_foundations/text_utilities.hpp"
+#include "organizer_foundations/unread_text.hpp"
 
 namespace sorvanta {
 namespace {
@@ -44,6 +45,17 @@ std::size_t utf8_prefix_length(std::string_view text, std::size_t count) {
 
 std::string without_first_character(std::string_view text) {
     return std::string(text.substr(utf8_prefix_length(text, 1)));
+}
+
+// The form id as printed: the line ending at the first place, or, when
+// nothing ends there, at the higher one. look_up reads the text at a place.
+template <class LookUp>
+std::string printed_form_id(LookUp look_up) {
+    std::string form_id = look_up(form_id_position);
+    if (form_id.empty()) {
+        form_id = look_up(higher_form_id_position);
+    }
+    return form_id;
 }
 
 }  // namespace
@@ -154,10 +166,8 @@ cch_organizer::form_type cch_organizer::search_page_for_form_type(
     const page_text_dictionary& dic_text) const {
     cch_organizer::module_logger().info("Searching for form type");
     form_type found;
-    found.form_id = get_data_at_bbox_coordinates(dic_text, form_id_position);
-    if (found.form_id.empty()) {
-        found.form_id = get_data_at_bbox_coordinates(dic_text, higher_form_id_position);
-    }
+    found.form_id = printed_form_id(
+        [&](const position& point) { return get_data_at_bbox_coordinates(dic_text, point); });
     if (!found.form_id.empty()) {
         found.section_key = first_section_with_label(form_mapping_, found.form_id);
     }
@@ -179,6 +189,7 @@ void cch_organizer::process_document_from_organizer() {
 void cch_organizer::process_page_from_organizer(int page_num) {
     cch_organizer::module_logger().info("Processing page " + std::to_string(page_num));
     const page_text_dictionary& dic_text = doc_.page_text(page_num).dictionary();
+    const page_line_reads reads(dic_text);
     const form_type page_form = search_page_for_form_type(dic_text);
     if (page_form.section_key) {
         ++recognised_pages_;
@@ -192,6 +203,26 @@ void cch_organizer::process_page_from_organizer(int page_num) {
         return;
     }
     (this->*(*writer))(page_form.form_id, *page_form.section_key, dic_text);
+    checked_pages_.push_back(
+        {.page_number = page_num + 1,
+         .section_key = *page_form.section_key,
+         .lines = reads.unread_lines(read_positioned_fields(form_mapping_, *page_form.section_key,
+                                                            mapping_path_, field_type_rule::optional)),
+         .form_fields = {}});
+}
+
+bool cch_organizer::looks_like_own_organizer(const pdf_document& document) {
+    const mapping_document mapping = load_mapping_file(mapping_file_name);
+    for (int page_index = 0; page_index < document.page_count(); ++page_index) {
+        const page_text_dictionary& dic_text = document.page_text(page_index).dictionary();
+        // Without the lookup's log lines: this is no reading of the organizer.
+        const std::string form_id = printed_form_id(
+            [&](const position& point) { return find_text_at_position(dic_text, point); });
+        if (!form_id.empty() && first_section_with_label(mapping, form_id)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 const std::array<page_dispatch_entry<cch_organizer::item_writer>, 19>&

@@ -35,6 +35,7 @@
 #include "organizer_foundations/reader_contract.hpp"
 #include "organizer_foundations/request_items.hpp"
 #include "organizer_foundations/table.hpp"
+#include "organizer_foundations/unread_text.hpp"
 
 namespace sorvanta {
 
@@ -194,6 +195,15 @@ public:
     // The pages, the pages whose form id names a section of the mapping file,
     // and the documents of the last export, for the run report.
     reading_summary summary() const;
+    // The pages harvested so far, each with the text within its section's
+    // fields that no field read.
+    const std::vector<checked_page>& checked_pages() const { return checked_pages_; }
+    // The organizer's document.
+    const pdf_document& document() const { return doc_; }
+    // Whether a document looks like a CCH organizer: a page prints, where the
+    // form id stands, one that names a section of cch.json. Throws
+    // input_error for a mapping file that cannot be loaded.
+    static bool looks_like_own_organizer(const pdf_document& document);
 
 private:
     using item_writer = void (cch_organizer::*)(const std::string&, const std::string&,
@@ -216,6 +226,7 @@ private:
     std::string file_name_without_extension_;
     int recognised_pages_ = 0;
     std::size_t exported_documents_ = 0;
+    std::vector<checked_page> checked_pages_;
 };
 
 }  // namespace sorvanta

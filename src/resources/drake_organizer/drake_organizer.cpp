@@ -2,7 +2,9 @@
 // one mapped field.
 #include "drake_organizer.hpp"
 
+#include <algorithm>
 #include <array>
+#include <set>
 #include <utility>
 
 #include "form_label_lines.hpp"
@@ -75,7 +77,10 @@ std::map<std::string, std::vector<drake_mapped_field>, std::less<>> read_fields_
 std::vector<std::string> form_labels_of(const mapping_document& mapping) {
     std::vector<std::string> labels;
     for (const auto& [section_key, section] : mapping.items()) {
-        labels.push_back(section.at("form_label").get<std::string>());
+        if (section.is_object() && section.contains("form_label") &&
+            section.at("form_label").is_string()) {
+            labels.push_back(section.at("form_label").get<std::string>());
+        }
     }
     return labels;
 }
@@ -231,6 +236,57 @@ void DrakeOrganizer::process_page_from_organizer(int page_num) {
         return;
     }
     (this->*(*writer))(form_id, *page_form.section_key, page);
+    checked_pages_.push_back({.page_number = page_num + 1,
+                              .section_key = *page_form.section_key,
+                              .lines = {},
+                              .form_fields = unread_form_fields(*page_form.section_key)});
+}
+
+std::vector<unread_form_field> DrakeOrganizer::unread_form_fields(
+    const std::string& section_key) const {
+    std::set<std::string> form_parts;
+    for (const drake_mapped_field& field : fields_of_section(section_key)) {
+        const std::size_t dot = field.field_id.find('.');
+        if (dot != std::string::npos) {
+            form_parts.insert(field.field_id.substr(0, dot + 1));
+        }
+    }
+    std::vector<unread_form_field> unread;
+    for (const form_field& candidate : form_fields_data_) {
+        const bool on_the_page =
+            std::any_of(form_parts.begin(), form_parts.end(),
+                        [&](const std::string& part) { return contains(candidate.name, part); });
+        if (on_the_page && !is_blank(candidate.value.value_or("")) &&
+            !names_a_mapped_field(candidate.name)) {
+            unread.push_back({candidate.name, *candidate.value, candidate.name});
+        }
+    }
+    return unread;
+}
+
+bool DrakeOrganizer::names_a_mapped_field(std::string_view form_field_name) const {
+    for (const auto& [section_key, fields] : fields_by_section_) {
+        for (const drake_mapped_field& field : fields) {
+            if (contains(form_field_name, field.field_id)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool DrakeOrganizer::looks_like_own_organizer(const pdf_document& document) {
+    const std::vector<std::string> labels = form_labels_of(load_mapping_file(mapping_file_name));
+    for (int page_index = 0; page_index < document.page_count(); ++page_index) {
+        for (const text_block& block : document.page_text(page_index).dictionary().blocks) {
+            for (const text_line& line : block.lines) {
+                if (std::find(labels.begin(), labels.end(), line_text(line)) != labels.end()) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
 }
 
 const DrakeOrganizer::item_writer* DrakeOrganizer::writer_for_form_id(std::string_view form_id) {

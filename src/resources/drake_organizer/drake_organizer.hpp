@@ -40,6 +40,7 @@
 #include "organizer_foundations/reader_contract.hpp"
 #include "organizer_foundations/request_items.hpp"
 #include "organizer_foundations/table.hpp"
+#include "organizer_foundations/unread_text.hpp"
 
 namespace sorvanta {
 
@@ -187,6 +188,17 @@ public:
     // The pages, the pages whose form id names a section of the mapping file,
     // and the documents of the last export, for the run report.
     reading_summary summary() const;
+    // The pages harvested so far, each with the form fields of its form that
+    // have a value no field of the mapping reads. The form fields of a page
+    // are those whose names hold the form part ("S_INC.") of its section's
+    // field ids.
+    const std::vector<checked_page>& checked_pages() const { return checked_pages_; }
+    // The organizer's document.
+    const pdf_document& document() const { return doc_; }
+    // Whether a document looks like a Drake organizer: a page prints a line
+    // that is the form_label of a section of drake.json. Throws input_error
+    // for a mapping file that cannot be loaded.
+    static bool looks_like_own_organizer(const pdf_document& document);
 
 private:
     using item_writer = item_writer_function DrakeOrganizer::*;
@@ -202,6 +214,8 @@ private:
                              std::string_view target, table& schedule,
                              std::string_view description_column, std::string_view key_phrase);
     std::vector<std::string> document_texts() const;
+    std::vector<unread_form_field> unread_form_fields(const std::string& section_key) const;
+    bool names_a_mapped_field(std::string_view form_field_name) const;
 
     progress_display& parent_;
     std::string pdf_file_;
@@ -220,6 +234,7 @@ private:
         form_fields_by_field_id_;
     int recognised_pages_ = 0;
     mutable std::size_t exported_documents_ = 0;
+    std::vector<checked_page> checked_pages_;
 };
 
 }  // namespace sorvanta

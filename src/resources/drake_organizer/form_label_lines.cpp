@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "organizer_foundations/positional_lookup.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 
 namespace sorvanta::drake {
@@ -14,14 +15,6 @@ bool is_ascii_letter_or_digit(char character) {
 
 bool is_label_character(char character) {
     return is_ascii_letter_or_digit(character) || character == '_' || character == '.';
-}
-
-std::string line_text(const text_line& line) {
-    std::string text;
-    for (std::size_t i = 0; i < line.spans.size(); ++i) {
-        text += (i == 0 ? "" : " ") + trim_white_space(line.spans[i].text);
-    }
-    return text;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "organizer_foundations/mapping_fields.hpp"
 #include "organizer_foundations/mapping_fit_recorder.hpp"
 #include "organizer_foundations/text_utilities.hpp"
+#include "organizer_foundations/unread_text.hpp"
 
 namespace sorvanta {
 
@@ -120,6 +121,7 @@ void lacerte_organizer::process_document_from_organizer() {
 void lacerte_organizer::process_page_from_organizer(int page_num) {
     lacerte_organizer::module_logger().info("Processing page " + std::to_string(page_num));
     const page_text_dictionary& dic_text = page_dictionary(page_num);
+    const page_line_reads reads(dic_text);
     const page_form page = search_page_for_form_type(dic_text);
     if (page.section_key) {
         ++recognised_pages_;
@@ -135,9 +137,30 @@ void lacerte_organizer::process_page_from_organizer(int page_num) {
                                                  .selected_form_ids = selected_form_ids_,
                                                  .logger = lacerte_organizer::module_logger(),
                                                  .found_text = "Found Form Form ID: "});
-    if (writer != nullptr) {
-        (this->*(*writer))(page.form_id, *page.section_key, dic_text);
+    if (writer == nullptr) {
+        return;
     }
+    (this->*(*writer))(page.form_id, *page.section_key, dic_text);
+    checked_pages_.push_back({.page_number = page_num + 1,
+                              .section_key = *page.section_key,
+                              .lines = reads.unread_lines(fields_of(*page.section_key)),
+                              .form_fields = {}});
+}
+
+bool lacerte_organizer::looks_like_own_organizer(const pdf_document& document) {
+    const mapping_document mapping = load_mapping_file(mapping_file_name);
+    for (int page_index = 0; page_index < document.page_count(); ++page_index) {
+        // Without the lookup's log lines: this is no reading of the organizer.
+        const std::string form_id = find_text_at_position(
+            document.page_text(page_index).dictionary(), form_id_position,
+            {.x_tolerance = form_id_x_wiggleroom,
+             .y_tolerance = form_id_y_wiggleroom,
+             .blocks = visited_blocks::all});
+        if (!form_id.empty() && first_section_with_label(mapping, form_id, label_key)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 const std::array<page_dispatch_entry<lacerte_organizer::item_writer>, 13>&

@@ -37,6 +37,7 @@
 #include "organizer_foundations/reader_contract.hpp"
 #include "organizer_foundations/request_items.hpp"
 #include "organizer_foundations/table.hpp"
+#include "organizer_foundations/unread_text.hpp"
 
 namespace sorvanta {
 
@@ -184,6 +185,15 @@ public:
     // The pages, the pages whose form id names a section of the mapping file,
     // and the documents of the last export, for the run report.
     reading_summary summary() const;
+    // The pages harvested so far, each with the text within its section's
+    // fields that no field read.
+    const std::vector<checked_page>& checked_pages() const { return checked_pages_; }
+    // The organizer's document.
+    const pdf_document& document() const { return doc_; }
+    // Whether a document looks like a Lacerte organizer: a page prints, where
+    // the form id stands, one that names a section of lacerte.json. Throws
+    // input_error for a mapping file that cannot be loaded.
+    static bool looks_like_own_organizer(const pdf_document& document);
 
 private:
     using item_writer = item_writer_function lacerte_organizer::*;
@@ -202,6 +212,7 @@ private:
     identification identified_;
     pdf_document doc_;
     int recognised_pages_ = 0;
+    std::vector<checked_page> checked_pages_;
     mutable std::size_t exported_documents_ = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include "input_error.hpp"
 #include "text_utilities.hpp"
+#include "unread_text.hpp"
 
 namespace sorvanta {
 namespace {
@@ -50,6 +51,14 @@ bool matches(const text_line& line, const position& point, const lookup_settings
 
 }  // namespace
 
+std::string line_text(const text_line& line) {
+    std::string text;
+    for (const text_span& span : line.spans) {
+        text += (&span == &line.spans.front() ? "" : " ") + trim_white_space(span.text);
+    }
+    return text;
+}
+
 position position_from_label(const mapping_document& label, std::string_view where) {
     if (!label.is_object()) {
         throw mapping_error(std::string(where), "\"Label\" is not an object");
@@ -64,11 +73,14 @@ position position_from_label(const mapping_document& label, std::string_view whe
 std::string find_text_at_position(const page_text_dictionary& page, const position& point,
                                   const lookup_settings& settings) {
     std::vector<std::string> texts;
-    for (const text_block& block : page.blocks) {
-        for (const text_line& line : block.lines) {
+    for (std::size_t block_number = 0; block_number < page.blocks.size(); ++block_number) {
+        const std::vector<text_line>& lines = page.blocks[block_number].lines;
+        for (std::size_t line_number = 0; line_number < lines.size(); ++line_number) {
+            const text_line& line = lines[line_number];
             if (!matches(line, point, settings)) {
                 continue;
             }
+            line_reads::note(page, block_number, line_number);
             for (const text_span& span : line.spans) {
                 texts.push_back(trim_white_space(span.text));
             }

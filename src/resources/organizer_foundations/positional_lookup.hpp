@@ -59,4 +59,8 @@ struct lookup_settings {
 std::string find_text_at_position(const page_text_dictionary& page, const position& point,
                                   const lookup_settings& settings = {});
 
+// A line's text as the lookup reads it: its spans' texts, trimmed of Unicode
+// white space, joined with one blank.
+std::string line_text(const text_line& line);
+
 }  // namespace sorvanta

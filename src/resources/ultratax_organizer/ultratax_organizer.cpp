@@ -11,6 +11,7 @@
 #include "organizer_foundations/mapping_fields.hpp"
 #include "organizer_foundations/mapping_fit_recorder.hpp"
 #include "organizer_foundations/text_utilities.hpp"
+#include "organizer_foundations/unread_text.hpp"
 
 namespace sorvanta {
 namespace {
@@ -62,15 +63,45 @@ bool edge_is_near(double edge, double wanted) {
 
 // The text of the last item whose right and bottom edges lie near the
 // field's position, trimmed; the empty text when none does.
+// Matched words and text blocks count as read lines of the page.
+void note_read(const page_word& word) {
+    line_reads::note_on_listening_page(static_cast<std::size_t>(word.block_number),
+                                       static_cast<std::size_t>(word.line_number));
+}
+
+void note_read(const page_block_entry& block) {
+    line_reads::note_block_on_listening_page(static_cast<std::size_t>(block.block_number));
+}
+
 template <class page_items>
 std::string printed_value_at(const page_items& items, double bbox_x, double bbox_y) {
     std::string value;
     for (const auto& item : items) {
         if (edge_is_near(item.bbox.x1, bbox_x) && edge_is_near(item.bbox.y1, bbox_y)) {
             value = trim_white_space(item.text);
+            note_read(item);
         }
     }
     return value;
+}
+
+// Where a printed value may end and still be read: its edges are truncated
+// to whole points before they are compared.
+constexpr lookup_settings printed_value_lookup{.corner = compared_corner::always_bottom_right,
+                                               .x_tolerance = data_tolerance + 1,
+                                               .y_tolerance = data_tolerance + 1};
+
+std::set<std::pair<std::string, std::string>> form_fields_named_by(
+    const std::vector<ultratax::mapping_section>& sections) {
+    std::set<std::pair<std::string, std::string>> named;
+    for (const ultratax::mapping_section& section : sections) {
+        for (const ultratax::mapping_field& field : section.fields) {
+            if (field.reads_form_field()) {
+                named.emplace(*field.section_id, *field.field_id);
+            }
+        }
+    }
+    return named;
 }
 
 // The page dispatch table: the item writer of each form id.
@@ -144,7 +175,8 @@ ultratax_organizer::ultratax_organizer(progress_display& parent, std::string pdf
       tables_(ultratax_entry_tables::empty()),
       file_name_without_extension_(without_pdf_extension(pdf_file_)),
       doc_(open_organizer_document(organizer_file_path + pdf_file_)),
-      form_fields_data_(doc_.form_fields()) {
+      form_fields_data_(doc_.form_fields()),
+      mapped_form_fields_(form_fields_named_by(sections_)) {
     auto [year, client_number] = get_client_number_and_year_from_form_fields_data();
     year_ = std::move(year);
     client_number_ = std::move(client_number);
@@ -222,10 +254,8 @@ std::string ultratax_organizer::build_form_field_name(std::string_view form,
 
 const std::vector<ultratax_organizer::mapping_field>* ultratax_organizer::get_form_fields(
     std::string_view form) const {
-    const auto section =
-        std::find_if(sections_.begin(), sections_.end(),
-                     [form](const auto& candidate) { return candidate.form_label == form; });
-    if (section == sections_.end() || section->fields.empty()) {
+    const ultratax::mapping_section* section = section_of(form);
+    if (section == nullptr || section->fields.empty()) {
         ultratax_organizer::module_logger().warning("No form fields found for " +
                                                     std::string(form));
         return nullptr;
@@ -320,6 +350,7 @@ void ultratax_organizer::process_document_from_organizer() {
 void ultratax_organizer::process_page_from_organizer(int page_num) {
     ultratax_organizer::module_logger().info("Processing page " + std::to_string(page_num));
     const pdf_page_text& page = doc_.page_text(page_num);
+    const page_line_reads reads(page.dictionary());
     const std::string form_id = search_page_for_form_type(page.dictionary());
     const std::optional<std::string> section_key = first_section_with_label(form_mapping_, form_id);
     if (section_key) {
@@ -331,9 +362,74 @@ void ultratax_organizer::process_page_from_organizer(int page_num) {
     }
     ultratax_organizer::module_logger().info("Found Form ID: " + form_id);
     const item_writer* writer = writer_for_form_id(form_id);
-    if (writer != nullptr) {
-        (this->*(*writer))(form_id, page);
+    if (writer == nullptr || !section_key) {
+        return;
     }
+    (this->*(*writer))(form_id, page);
+    checked_pages_.push_back({.page_number = page_num + 1,
+                              .section_key = *section_key,
+                              .lines = unread_printed_lines(reads, form_id),
+                              .form_fields = unread_form_fields(form_id)});
+}
+
+const ultratax::mapping_section* ultratax_organizer::section_of(std::string_view form) const {
+    const auto section =
+        std::find_if(sections_.begin(), sections_.end(),
+                     [form](const auto& candidate) { return candidate.form_label == form; });
+    return section == sections_.end() ? nullptr : &*section;
+}
+
+std::vector<unread_line> ultratax_organizer::unread_printed_lines(const page_line_reads& reads,
+                                                                  std::string_view form) const {
+    std::vector<positioned_field> printed_fields;
+    if (const ultratax::mapping_section* section = section_of(form)) {
+        for (const mapping_field& field : section->fields) {
+            if (field.reads_printed_text() && field.bbox_x && field.bbox_y) {
+                printed_fields.push_back(
+                    {.field_name = field.field_name,
+                     .label = {origin_coordinate::bottom_right, *field.bbox_x, *field.bbox_y},
+                     .field_type = field.field_type,
+                     .field_number = field.field_number});
+            }
+        }
+    }
+    return reads.unread_lines(printed_fields, printed_value_lookup);
+}
+
+// The form fields of a page are those of its section's section ids on the
+// form's current instance; the piece after the instance is the field id.
+std::vector<unread_form_field> ultratax_organizer::unread_form_fields(std::string_view form) const {
+    std::set<std::string> section_ids;
+    if (const ultratax::mapping_section* section = section_of(form)) {
+        for (const mapping_field& field : section->fields) {
+            if (field.reads_form_field()) {
+                section_ids.insert(*field.section_id);
+            }
+        }
+    }
+    const int instance = form == information_form_id ? 1 : instance_number(form);
+    std::vector<unread_form_field> unread;
+    for (const std::string& section_id : section_ids) {
+        const std::string prefix =
+            field_prefix_ + "_" + section_id + "_" + std::to_string(instance) + "_";
+        for (const form_field* field : form_fields_data_.fields_with_prefix(prefix)) {
+            const std::string field_id = split(field->name.substr(prefix.size()), "_").front();
+            if (is_blank(field->default_value.value_or("")) ||
+                mapped_form_fields_.contains({section_id, field_id})) {
+                continue;
+            }
+            unread.push_back({field->name, *field->default_value,
+                              "section_id " + section_id + ", field_id " + field_id});
+        }
+    }
+    return unread;
+}
+
+bool ultratax_organizer::looks_like_own_organizer(const pdf_document& document) {
+    const form_field_map& fields = document.form_fields();
+    return std::any_of(fields.begin(), fields.end(), [](const form_field& field) {
+        return contains(field.name, field_name_marker) && contains(field.name, "_");
+    });
 }
 
 std::string ultratax_organizer::search_page_for_form_type(const page_text_dictionary& dic_text) {

@@ -30,6 +30,7 @@
 
 #include <array>
 #include <functional>
+#include <set>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -44,6 +45,7 @@
 #include "organizer_foundations/reader_contract.hpp"
 #include "organizer_foundations/request_items.hpp"
 #include "organizer_foundations/table.hpp"
+#include "organizer_foundations/unread_text.hpp"
 #include "ultratax_mapping.hpp"
 
 namespace sorvanta {
@@ -230,6 +232,17 @@ public:
     // The pages, the pages whose form id names a section of the mapping file,
     // and the documents of the last export, for the run report.
     reading_summary summary() const;
+    // The pages harvested so far, each with the printed text within its
+    // section's "Data" fields that no field read, and the form fields of its
+    // section ids and instance with a default value that no field of the
+    // mapping names.
+    const std::vector<checked_page>& checked_pages() const { return checked_pages_; }
+    // The organizer's document.
+    const pdf_document& document() const { return doc_; }
+    // Whether a document looks like an UltraTax organizer: a form field's
+    // name carries the marker "CSIEORG" and a "_", as the year and client
+    // number are read from.
+    static bool looks_like_own_organizer(const pdf_document& document);
 
 private:
     using item_writer = void (ultratax_organizer::*)(const std::string&, const pdf_page_text&);
@@ -250,6 +263,10 @@ private:
     void write_summary_to_table(const std::string& form_found, table& entries,
                                 std::string_view table_name);
     std::vector<std::string> document_texts() const;
+    const ultratax::mapping_section* section_of(std::string_view form) const;
+    std::vector<unread_line> unread_printed_lines(const page_line_reads& reads,
+                                                  std::string_view form) const;
+    std::vector<unread_form_field> unread_form_fields(std::string_view form) const;
 
     progress_display& parent_;
     std::string pdf_file_;
@@ -268,6 +285,9 @@ private:
     std::string client_name_;
     int recognised_pages_ = 0;
     mutable std::size_t exported_documents_ = 0;
+    // Every (section id, field id) that a "Form" field of the mapping names.
+    std::set<std::pair<std::string, std::string>> mapped_form_fields_;
+    std::vector<checked_page> checked_pages_;
 };
 
 }  // namespace sorvanta
