@@ -332,7 +332,7 @@ private:
         for (const organizer_record& record : report_.records()) {
             if (record.damaged()) {
                 lines.push_back(
-                    "Warning: " + printable(options_.organizer_location + record.file_name) + ": " +
+                    "Warning: " + printable(shown_path(options_.organizer_location + record.file_name)) + ": " +
                     record.problem);
             }
         }

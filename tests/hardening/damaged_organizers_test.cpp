@@ -256,6 +256,9 @@ TEST_F(damaged_organizers, a_failure_that_ends_the_run_stops_the_reading_ahead) 
 // A file name can hold a line feed or a terminal escape: what the run
 // prints shows them as escapes.
 TEST_F(damaged_organizers, control_characters_in_file_names_are_shown_not_obeyed) {
+    if (!testing::file_names_are_byte_strings()) {
+        GTEST_SKIP() << "file names hold no control characters here";
+    }
     temporary_directory folder;
     const std::string name = "2024 X318 \x1b[2J\nSmith";
     std::filesystem::copy_file(originals.path() / (smith + ".pdf"),

@@ -1472,7 +1472,7 @@ private:
         }
         state_.damage.repaired = true;
         log_or_hold(damage_log(), logging::level::warning,
-                    printable(state_.path) +
+                    printable(shown_path(state_.path)) +
                         ": the file is damaged and was repaired; some of its pages may be missing");
     }
 
@@ -1483,7 +1483,7 @@ private:
             state_.form_fields = reader.read(document_.get());
             if (reader.left_out_deep_fields()) {
                 log_or_hold(damage_log(), logging::level::warning,
-                            printable(state_.path) + ": its form field tree nests deeper than " +
+                            printable(shown_path(state_.path)) + ": its form field tree nests deeper than " +
                                 with_thousands_separators(deepest_tree_level) +
                                 " levels; the fields below are left out");
             }
@@ -1502,7 +1502,7 @@ private:
         {
             const holding_log_lines hold(context_, lines);
             log_or_hold(mupdf_log(), logging::level::debug,
-                        printable(state_.path) + ": extracting the text of page " +
+                        printable(shown_path(state_.path)) + ": extracting the text of page " +
                             std::to_string(page_index + 1));
             if (flat_index) {
                 text = read_page_text(page_index, *flat_index);
@@ -1553,7 +1553,7 @@ private:
     void leave_out_page(int page_index, std::string cause) {
         const int page_number = page_index + 1;
         log_or_hold(damage_log(), logging::level::warning,
-                    printable(state_.path) + ": page " + std::to_string(page_number) + " " + cause +
+                    printable(shown_path(state_.path)) + ": page " + std::to_string(page_number) + " " + cause +
                         "; it is read as a page without text");
         state_.damage.unreadable_pages.push_back({page_number, std::move(cause)});
     }
