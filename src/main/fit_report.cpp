@@ -226,7 +226,7 @@ std::string problem_lines(const mapping_fit_result& result) {
     }
     for (const fitted_organizer& organizer : result.organizers) {
         if (!organizer.problem.empty()) {
-            text += "Warning: " + printable(result.organizer_location + organizer.file_name) +
+            text += "Warning: " + printable(shown_path(result.organizer_location + organizer.file_name)) +
                     ": " + printable(organizer.problem) + "\n";
         }
     }

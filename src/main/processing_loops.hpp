@@ -28,13 +28,13 @@
 #include "document_list/document_list.hpp"
 #include "export_dispatch.hpp"
 #include "organizer_folder.hpp"
-#include "organizer_software.hpp"
 #include "organizer_foundations/document_read_ahead.hpp"
 #include "organizer_foundations/input_error.hpp"
 #include "organizer_foundations/logging.hpp"
 #include "organizer_foundations/mapping_location.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 #include "organizer_foundations/unread_text.hpp"
+#include "organizer_software.hpp"
 #include "run_observer.hpp"
 #include "run_options.hpp"
 #include "run_report.hpp"
@@ -363,11 +363,12 @@ private:
         }
         const std::string path = options_.organizer_location + pdf_file;
         const auto other = Readers::other_software_of_unread_file(path, options_.tax_software,
-                                                                   pdf_file, options_.reading);
+                                                                  pdf_file, options_.reading);
         if (!other) {
             return;
         }
-        record.error = failure_naming_file(path, wrong_software_problem(*other, options_.tax_software));
+        record.error =
+            failure_naming_file(path, wrong_software_problem(*other, options_.tax_software));
         error_list_.back() = "Error: " + record.error;
     }
 
@@ -391,9 +392,10 @@ private:
         std::vector<std::string> lines;
         for (const organizer_record& record : report_.records()) {
             if (const std::string warning = record.warning(); !warning.empty()) {
-                lines.push_back("Warning: " +
-                                printable(options_.organizer_location + record.file_name) + ": " +
-                                warning);
+                lines.push_back(
+                    "Warning: " +
+                    printable(shown_path(options_.organizer_location + record.file_name)) + ": " +
+                    warning);
             }
         }
         return lines;
@@ -443,8 +445,9 @@ private:
     // the user's eye whatever the export did.
     bool needs_attention() const {
         return !error_list_.empty() ||
-               std::any_of(report_.records().begin(), report_.records().end(),
-                           [](const organizer_record& record) { return !record.warning().empty(); });
+               std::any_of(
+                   report_.records().begin(), report_.records().end(),
+                   [](const organizer_record& record) { return !record.warning().empty(); });
     }
 
     // The end of every loop: the no-data message, or the export's message,

@@ -566,7 +566,7 @@ TEST_F(fit_command, fits_only_what_a_run_lists_and_names_a_file_it_cannot_read) 
     EXPECT_TRUE(has_line(
         text, "Section \"Wages, Salaries and Tips\" (form id \"3A\"): 2 pages in 2 organizers"))
         << text;
-    const std::string broken = folder.location() + "2024 X700 Broken.pdf";
+    const std::string broken = folder.shown("2024 X700 Broken.pdf");
     const auto lines = lines_of(text);
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
         return line.starts_with("Error: " + broken + ": ");

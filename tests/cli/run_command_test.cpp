@@ -172,7 +172,7 @@ TEST_F(cli_run, report_as_csv_names_every_organizer_with_its_outcome) {
         EXPECT_EQ(fields.at(2), expected.year);
         EXPECT_EQ(fields.at(3), expected.client_number);
         if (expected.outcome == "failed") {
-            EXPECT_TRUE(fields.at(7).starts_with(folder.location() + "2024 X700 Broken.pdf: "));
+            EXPECT_TRUE(fields.at(7).starts_with(folder.shown("2024 X700 Broken.pdf") + ": "));
         } else {
             EXPECT_NE(fields.at(4), "");  // pages
             EXPECT_EQ(fields.at(7), "");

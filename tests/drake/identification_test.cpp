@@ -135,7 +135,7 @@ TEST(drake_identification, refuses_a_malformed_mapping_or_a_file_that_is_no_pdf)
             organizer.open("Smith.pdf");
             ADD_FAILURE() << "no error";
         } catch (const input_error& error) {
-            EXPECT_EQ(error.file(), mapping_path);
+            EXPECT_EQ(shown_path(error.file()), mapping_path);
             if (!row.problem.empty()) {
                 EXPECT_EQ(std::string(error.what()), mapping_path + ": " + row.problem);
             }

@@ -407,6 +407,9 @@ TEST_F(damaged_organizers, what_nests_too_deep_for_mupdf_is_named_and_the_run_go
 // A file name can hold a line feed or a terminal escape: what the run
 // prints shows them as escapes.
 TEST_F(damaged_organizers, control_characters_in_file_names_are_shown_not_obeyed) {
+    if (!testing::file_names_are_byte_strings()) {
+        GTEST_SKIP() << "file names hold no control characters here";
+    }
     temporary_directory folder;
     const std::string name = "2024 X318 \x1b[2J\nSmith";
     std::filesystem::copy_file(originals.path() / (smith + ".pdf"),

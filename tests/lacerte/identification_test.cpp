@@ -323,7 +323,7 @@ TEST(lacerte_bad_input, a_malformed_mapping_file_names_the_file_the_section_and_
             organizer.reader_of("Missing-1-Org.pdf");
             FAIL() << "the mapping was accepted";
         } catch (const input_error& failure) {
-            EXPECT_EQ(failure.file(), mapping_path);
+            EXPECT_EQ(shown_path(failure.file()), mapping_path);
             if (!row.problem.empty()) {
                 EXPECT_EQ(failure.problem(), row.problem);
             }

@@ -67,7 +67,7 @@ public:
         record("process_document_from_organizer");
         process_pages_with_progress(parent_, without_last_extension(pdf_file_), 1, [](int) {});
         if (scripted_.fails_to_process) {
-            throw std::runtime_error(pdf_path_ + ": page 1 cannot be read");
+            throw std::runtime_error(shown_path(pdf_path_) + ": page 1 cannot be read");
         }
     }
     void remove_duplicates() { record("remove_duplicates"); }
@@ -118,7 +118,7 @@ protected:
             checked_pages_ = checked->second;
         }
         if (scripted_.fails_to_construct) {
-            throw std::runtime_error(pdf_path_ + ": not an organizer");
+            throw std::runtime_error(shown_path(pdf_path_) + ": not an organizer");
         }
     }
     void record(const std::string& call) { script().calls.push_back(pdf_file_ + ": " + call); }

@@ -14,6 +14,7 @@
 #include "support/captured_standard_error.hpp"
 #include "support/csv_file.hpp"
 #include "support/recording_observer.hpp"
+#include "support/special_files.hpp"
 #include "support/temporary_directory.hpp"
 
 namespace sorvanta {
@@ -392,7 +393,7 @@ TEST_F(processing_run, a_reader_failure_ends_the_run_without_output) {
         run_organizer_processing<fake_readers>(options_for(software), observer);
 
         // The message names the file by its path.
-        const std::string named = folder.location() + failure_text;
+        const std::string named = shown_path(folder.location() + failure_text);
         ASSERT_GE(observer.events.size(), 2u);
         // The summary below it: b is not exported or not read, as the folder
         // lists it before or after a.
@@ -409,6 +410,9 @@ TEST_F(processing_run, a_reader_failure_ends_the_run_without_output) {
 // A Latin-1 file name opens under its own bytes, but is shown, logged and
 // written as valid UTF-8.
 TEST_F(processing_run, a_file_name_that_is_not_utf8_is_shown_and_written_repaired) {
+    if (!testing::file_names_are_byte_strings()) {
+        GTEST_SKIP() << "file names are Unicode text here";
+    }
     testing::captured_log log(logging::level::info);
     const std::string latin1 = "M\xFCller";
     const std::string repaired = "M\xEF\xBF\xBDller";
@@ -570,7 +574,7 @@ TEST_F(processing_run, the_run_report_tells_what_became_of_each_organizer) {
     EXPECT_EQ(by_file["undated.pdf"].outcome, "skipped: no year");
     EXPECT_FALSE(by_file["undated.pdf"].year.has_value());
     EXPECT_EQ(by_file["broken.pdf"].outcome, "failed");
-    EXPECT_EQ(by_file["broken.pdf"].error, folder.location() + "broken.pdf: page 1 cannot be read");
+    EXPECT_EQ(by_file["broken.pdf"].error, folder.shown("broken.pdf") + ": page 1 cannot be read");
 
     // One line per organizer gives an organizer without documents its row.
     observer.events.clear();
@@ -599,7 +603,7 @@ TEST_F(processing_run, a_run_that_fails_reports_what_it_did_not_export_or_read) 
     });
     ASSERT_NE(failed, report.end());
     EXPECT_EQ(failed->outcome, "failed");
-    const std::string failure = folder.location() + "b.pdf: not an organizer";
+    const std::string failure = folder.shown("b.pdf") + ": not an organizer";
     EXPECT_EQ(failed->error, failure);
     for (auto record = report.begin(); record != failed; ++record) {
         EXPECT_EQ(record->outcome, "not exported");

@@ -10,6 +10,10 @@
 namespace sorvanta::testing {
 
 bool make_fifo(const std::filesystem::path& path);
+// Whether a file name may hold any bytes but '/', invalid UTF-8 and control
+// characters too (Linux), or is Unicode text without control characters
+// (Windows).
+bool file_names_are_byte_strings();
 bool make_symbolic_link(const std::filesystem::path& target, const std::filesystem::path& link);
 // A link to a device (Linux's /dev/null).
 bool make_device_link(const std::filesystem::path& link);

@@ -202,6 +202,10 @@ refused_file::~refused_file() {
     }
 }
 
+bool file_names_are_byte_strings() {
+    return true;
+}
+
 bool make_fifo(const std::filesystem::path& path) {
     return mkfifo(path.c_str(), 0600) == 0;
 }

@@ -178,6 +178,10 @@ refused_file::~refused_file() {
     }
 }
 
+bool file_names_are_byte_strings() {
+    return false;
+}
+
 bool make_fifo(const std::filesystem::path&) {
     return false;
 }

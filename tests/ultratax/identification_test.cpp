@@ -148,7 +148,8 @@ TEST(ultratax_identification, refuses_a_malformed_mapping_before_reading_the_pdf
             ADD_FAILURE() << "construction succeeded";
         } catch (const input_error& failure) {
             EXPECT_EQ(failure.problem(), problem);
-            EXPECT_NE(failure.file().find("mappings/ultratax.json"), std::string::npos)
+            EXPECT_NE(shown_path(failure.file()).find(shown_path("mappings/ultratax.json")),
+                      std::string::npos)
                 << failure.file();
         }
     }

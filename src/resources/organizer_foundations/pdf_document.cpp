@@ -1756,7 +1756,7 @@ private:
         }
         state_.damage.repaired = true;
         log_or_hold(damage_log(), logging::level::warning,
-                    printable(state_.path) +
+                    printable(shown_path(state_.path)) +
                         ": the file is damaged and was repaired; some of its pages may be missing");
     }
 
@@ -1767,7 +1767,8 @@ private:
             state_.form_fields = reader.read(document_.get());
             if (reader.left_out_deep_fields()) {
                 log_or_hold(damage_log(), logging::level::warning,
-                            printable(state_.path) + ": its form field tree nests deeper than " +
+                            printable(shown_path(state_.path)) +
+                                ": its form field tree nests deeper than " +
                                 with_thousands_separators(deepest_tree_level) +
                                 " levels; the fields below are left out");
             }
@@ -1788,7 +1789,7 @@ private:
         {
             const holding_log_lines hold(context_, lines, budget_);
             log_or_hold(mupdf_log(), logging::level::debug,
-                        printable(state_.path) + ": extracting the text of page " +
+                        printable(shown_path(state_.path)) + ": extracting the text of page " +
                             std::to_string(page_index + 1));
             if (flat_index) {
                 text = read_page_text(page_index, *flat_index);
@@ -1856,8 +1857,9 @@ private:
         const int page_number = page_index + 1;
         if (state_.damage.unreadable_pages.size() < unreadable_pages_logged) {
             log_or_hold(damage_log(), logging::level::warning,
-                        printable(state_.path) + ": page " + std::to_string(page_number) + " " +
-                            cause + "; it is read as a page without text");
+                        printable(shown_path(state_.path)) + ": page " +
+                            std::to_string(page_number) + " " + cause +
+                            "; it is read as a page without text");
         }
         take_from_budget(sizeof(unreadable_page) + cause.capacity());
         state_.damage.unreadable_pages.push_back({page_number, std::move(cause)});
@@ -1872,7 +1874,7 @@ private:
         }
         const holding_log_lines hold(context_, state_.page_lines.back(), budget_);
         log_or_hold(damage_log(), logging::level::warning,
-                    printable(state_.path) + ": " +
+                    printable(shown_path(state_.path)) + ": " +
                         with_thousands_separators(unreadable - unreadable_pages_logged) +
                         " more pages could not be read; they are read as pages without text");
     }
