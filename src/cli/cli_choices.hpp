@@ -3,6 +3,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,7 +64,8 @@ void choose_mappings_folder(const std::string& mappings_folder);
 // belongs that names none is told as "unknown command 'WORD'".
 int report_parse_error(const CLI::App& app, const CLI::ParseError& error);
 
-// The end of the help: what each exit status means, and an example.
+// The end of the help: what each exit status means (help_footer adds an
+// example of the command).
 inline constexpr const char* exit_status_help =
     "Exit status:\n"
     "  0  the list was written (items, inspect: the listing was printed)\n"
@@ -72,9 +74,19 @@ inline constexpr const char* exit_status_help =
     "  2  usage error: an unknown command or option, a value that is no choice,\n"
     "     a missing folder or file, a --report folder that cannot be written, a\n"
     "     --report file that the run reads or writes (its list, an organizer, a\n"
-    "     mapping file, the extra-sheets workbook)\n"
-    "\n"
-    "Example:\n"
-    "  sorvanta-cli run --software ultratax --folder ~/organizers --layout organizer\n";
+    "     mapping file, the extra-sheets workbook)\n";
 
+// The end of a command's help: the exit statuses, and examples of the
+// command, one command line each.
+inline std::string help_footer(std::initializer_list<std::string_view> examples) {
+    std::string footer = std::string(exit_status_help) + "\n" +
+                         (examples.size() == 1 ? "Example:\n" : "Examples:\n");
+    for (const std::string_view example : examples) {
+        footer += "  sorvanta-cli " + std::string(example) + "\n";
+    }
+    return footer;
+}
+
+inline constexpr std::string_view run_example =
+    "run --software ultratax --folder ~/organizers --layout organizer";
 }  // namespace sorvanta::cli

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "cli_choices.hpp"
 #include "log_setup.hpp"
 #include "organizer_foundations/input_error.hpp"
 #include "organizer_foundations/pdf_document.hpp"
@@ -131,6 +132,7 @@ int run_inspect_command(const std::string& pdf_path, std::optional<int> page_num
 inspect_command::inspect_command(CLI::App& app)
     : command_(app.add_subcommand(
           "inspect", "Show every text line with its corners and every form field of a PDF")) {
+    command_->footer(help_footer({"inspect ~/organizers/Smith.pdf --page 3"}));
     command_->add_option("file", pdf_path_, "The organizer PDF")->required();
     command_->add_option("--page", page_number_, "Only this page, counted from 1")
         ->check(CLI::PositiveNumber);

@@ -12,6 +12,7 @@ namespace sorvanta::cli {
 
 items_command::items_command(CLI::App& app)
     : command_(app.add_subcommand("items", "Print the request-item checklist of a tax software")) {
+    command_->footer(help_footer({"items --software ultratax"}));
     command_
         ->add_option("--software", software_,
                      "Tax software: cch-axcess, cch-prosystem, drake, lacerte, ultratax, "
@@ -26,10 +27,15 @@ int items_command::execute() const {
     configure_console_logging(logging::level::warning, console_forms::short_only);
     try {
         choose_mappings_folder(mappings_);
-        if (const auto items = checklist_for_software(software_)) {
-            for (const auto& item : *items) {
-                std::cout << printable(item.list_value) << '\n';
-            }
+        const auto items = checklist_for_software(software_);
+        if (!items) {
+            std::cout << "GoSystem Tax RS organizers are not read yet: there are no items to "
+                         "request."
+                      << std::endl;
+            return 1;
+        }
+        for (const auto& item : *items) {
+            std::cout << printable(item.list_value) << '\n';
         }
         std::cout << std::flush;
         return 0;

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     CLI::App app("Veltrino Sorvanta on the command line", "sorvanta-cli");
     app.set_version_flag("--version", "sorvanta-cli " + std::string(sorvanta::program_version));
     app.require_subcommand(1);
-    app.footer(sorvanta::cli::exit_status_help);
+    app.footer(sorvanta::cli::help_footer({sorvanta::cli::run_example}));
     sorvanta::cli::run_command run(app, startup_timestamp);
     sorvanta::cli::items_command items(app);
     sorvanta::cli::inspect_command inspect(app);

@@ -35,6 +35,8 @@ mapping_command::mapping_command(CLI::App& app)
                                   "Print the mapping file a run of a tax software reads, the "
                                   "practice's or the shipped one; --copy makes the practice's "
                                   "own copy of the shipped one to edit")) {
+    command_->footer(
+        help_footer({"mapping --software lacerte", "mapping --software lacerte --copy"}));
     command_
         ->add_option("--software", software_,
                      "Tax software: cch-axcess, cch-prosystem, drake, lacerte, ultratax, "

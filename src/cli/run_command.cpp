@@ -77,6 +77,9 @@ run_command::run_command(CLI::App& app, long long startup_timestamp)
                                   "list, written into that folder")),
       startup_timestamp_(startup_timestamp),
       layout_(output_format_option::one_line_per_entry) {
+    command_->footer(help_footer({run_example,
+                                  "run --software drake --folder ~/organizers "
+                                  "--layout client --keep-going --report run.csv"}));
     // Type names are set by hand; the validators add nothing to them.
     command_
         ->add_option("--software", software_,

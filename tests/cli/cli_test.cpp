@@ -314,15 +314,23 @@ TEST_F(command_line, help_documents_the_quiet_default_log_level) {
         << result.standard_output;
 }
 
-TEST_F(command_line, help_lists_the_exit_statuses_and_an_example) {
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"--help"}, std::vector<std::string>{"run", "--help"}}) {
+// Each command's help ends with the exit statuses and an example of that
+// very command.
+TEST_F(command_line, help_lists_the_exit_statuses_and_an_example_of_the_command) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--help"}, "Example:\n  sorvanta-cli run --software "},
+        {{"run", "--help"}, "Examples:\n  sorvanta-cli run --software "},
+        {{"items", "--help"}, "Example:\n  sorvanta-cli items --software "},
+        {{"inspect", "--help"}, "Example:\n  sorvanta-cli inspect "},
+        {{"mapping", "--help"}, "Examples:\n  sorvanta-cli mapping --software "},
+        {{"fit", "--help"}, "\n  sorvanta-cli fit --software "},
+    };
+    for (const auto& [arguments, example] : cases) {
         SCOPED_TRACE(arguments.front());
         const auto result = run_cli(arguments, elsewhere.path());
         EXPECT_EQ(result.exit_status, 0);
-        for (const char* part :
-             {"Exit status:\n  0  the list was written", "\n  1  no list was written",
-              "\n  2  usage error", "Example:\n  sorvanta-cli run --software "}) {
+        for (const std::string& part : {std::string("Exit status:\n  0  "), std::string("\n  1  "),
+                                        std::string("\n  2  usage error"), example}) {
             EXPECT_NE(result.standard_output.find(part), std::string::npos)
                 << part << "\n"
                 << result.standard_output;
@@ -361,8 +369,9 @@ TEST_F(command_line, items_prints_the_checklist_of_the_software) {
     EXPECT_EQ(result.standard_output, expected);
 
     const auto gosystem = run_cli({"items", "--software", "gosystem"}, elsewhere.path());
-    EXPECT_EQ(gosystem.exit_status, 0);
-    EXPECT_EQ(gosystem.standard_output, "");
+    EXPECT_EQ(gosystem.exit_status, 1);
+    EXPECT_EQ(gosystem.standard_output,
+              "GoSystem Tax RS organizers are not read yet: there are no items to request.\n");
 }
 
 }  // namespace

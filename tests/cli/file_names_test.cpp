@@ -44,10 +44,9 @@ protected:
 
     program_result run(const std::filesystem::path& folder,
                        std::vector<std::string> flags = {}) const {
-        std::vector<std::string> arguments = {"run",           "--software", "ultratax",
-                                              "--folder",      utf8_from_path(folder),
-                                              "--file-type",   "csv",
-                                              "--no-timestamp"};
+        std::vector<std::string> arguments = {"run",      "--software",           "ultratax",
+                                              "--folder", utf8_from_path(folder), "--file-type",
+                                              "csv",      "--no-timestamp"};
         arguments.insert(arguments.end(), flags.begin(), flags.end());
         return run_program(program_directory() / "sorvanta-cli", arguments, elsewhere.path());
     }
@@ -75,7 +74,9 @@ std::vector<std::string> listed_file_names(const std::filesystem::path& list) {
 TEST_F(file_names, names_in_any_script_are_read_and_named_as_they_are) {
     temporary_directory root;
     const std::string folder_name = "Organizers \xE2\x80\x93 M\xC3\xBCller 2024";
-    const std::string jose = "Jos\xC3\xA9 N\xC3\xBA\xC3\xB1" "ez 2024";
+    const std::string jose =
+        "Jos\xC3\xA9 N\xC3\xBA\xC3\xB1"
+        "ez 2024";
     const std::string chan = "\xE9\x99\xB3\xE5\xA4\xA7\xE6\x96\x87 2024";
     const std::filesystem::path folder = root.path() / path_from_utf8(folder_name);
     copy_samples(folder, jose + ".pdf", chan + ".pdf");
@@ -108,15 +109,15 @@ TEST_F(file_names, an_organizer_beyond_260_characters_is_read) {
     while (folder.native().size() < 280) {
         folder /= "Clients of the practice 2024";
     }
-    copy_samples(folder, "Smith and Smith, joint return of the tax year 2024.pdf",
-                 "Garcia.pdf");
+    copy_samples(folder, "Smith and Smith, joint return of the tax year 2024.pdf", "Garcia.pdf");
     ASSERT_GT((folder / "Smith and Smith, joint return of the tax year 2024.pdf").native().size(),
               260u);
 
     const program_result result = run(folder, {"--layout", "organizer"});
     EXPECT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
-    EXPECT_EQ(listed_file_names(folder / "Document Request List.csv"),
-              (std::vector<std::string>{"Garcia", "Smith and Smith, joint return of the tax year 2024"}));
+    EXPECT_EQ(
+        listed_file_names(folder / "Document Request List.csv"),
+        (std::vector<std::string>{"Garcia", "Smith and Smith, joint return of the tax year 2024"}));
 }
 
 // A list that a spreadsheet program holds open is left as it is, and

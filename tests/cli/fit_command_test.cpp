@@ -393,7 +393,8 @@ TEST_P(fitting_a_practice_mapping, prints_the_moved_field_its_unread_text_and_th
     ASSERT_LT(heading_line + 2, lines.end());
     EXPECT_EQ(heading_line[1], "    Text that no field reads:") << text;
     EXPECT_TRUE(heading_line[2].starts_with("      " + tested.unread_text)) << text;
-    const std::string verdict = lines_of(text.substr(0, text.find("\nFit report written to "))).back();
+    const std::string verdict =
+        lines_of(text.substr(0, text.find("\nFit report written to "))).back();
     EXPECT_TRUE(verdict.starts_with(tested.verdict)) << text;
     EXPECT_TRUE(verdict.ends_with("empty rows also explain")) << text;
     EXPECT_TRUE(field_line(text, heading, tested.filled_field)
@@ -460,12 +461,11 @@ TEST_P(fitting_a_practice_mapping, writes_the_same_fit_as_json_and_as_csv) {
                             std::to_string(reported["organizers"].get<int>()), "", "",
                             practice_file(), ""});
         for (const auto& field : reported["fields"]) {
-            expected.push_back({"field", reported["section"], reported["form_id"],
-                                std::to_string(field["field_number"].get<int>()),
-                                field["field_name"], pages, "",
-                                std::to_string(field["pages_read"].get<int>()),
-                                std::to_string(field["pages_found"].get<int>()), practice_file(),
-                                ""});
+            expected.push_back(
+                {"field", reported["section"], reported["form_id"],
+                 std::to_string(field["field_number"].get<int>()), field["field_name"], pages, "",
+                 std::to_string(field["pages_read"].get<int>()),
+                 std::to_string(field["pages_found"].get<int>()), practice_file(), ""});
         }
     }
     for (const auto& reported : report["sections"]) {
@@ -494,13 +494,13 @@ TEST_P(fitting_a_practice_mapping, writes_the_same_fit_as_json_and_as_csv) {
 // a page of the section is named in a warning and its report's Problem.
 TEST_P(fitting_a_practice_mapping, a_run_warns_of_the_text_no_field_reads) {
     const fit_case& tested = GetParam();
-    const program_result ran = run_program(
-        program_directory() / "sorvanta-cli",
-        {"run", "--quiet", "--software", tested.software, "--folder", folder.location(),
-         "--mappings", practice_folder().string(), "--no-timestamp", "--file-type", "csv",
-         "--report", "report.csv"},
-        elsewhere.path(), standard_error_kind::file,
-        {{user_settings_variable(), configuration.path().string()}});
+    const program_result ran =
+        run_program(program_directory() / "sorvanta-cli",
+                    {"run", "--quiet", "--software", tested.software, "--folder", folder.location(),
+                     "--mappings", practice_folder().string(), "--no-timestamp", "--file-type",
+                     "csv", "--report", "report.csv"},
+                    elsewhere.path(), standard_error_kind::file,
+                    {{user_settings_variable(), configuration.path().string()}});
     EXPECT_EQ(ran.exit_status, 1) << ran.standard_output << ran.standard_error;
     const auto lines = lines_of(ran.standard_output);
     ASSERT_FALSE(lines.empty());
@@ -511,11 +511,12 @@ TEST_P(fitting_a_practice_mapping, a_run_warns_of_the_text_no_field_reads) {
                line.find(clause) != std::string::npos;
     });
     EXPECT_EQ(warnings, tested.organizers) << ran.standard_output;
-    EXPECT_TRUE(has_line(ran.standard_output,
-                         std::to_string(tested.organizers) + " organizers: " +
-                             std::to_string(tested.organizers) + " exported, " +
-                             std::to_string(tested.organizers) + " with text that no field reads"))
-        << ran.standard_output;
+    // The moved field may leave an organizer without documents too.
+    const std::string count = std::to_string(tested.organizers);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&count](const std::string& line) {
+        return line.starts_with(count + " organizers: ") &&
+               line.ends_with(", " + count + " with text that no field reads");
+    })) << ran.standard_output;
     int problems = 0;
     for (const auto& record : read_csv(elsewhere.path() / "report.csv")) {
         problems += record.back().find(clause) != std::string::npos ? 1 : 0;
@@ -620,8 +621,9 @@ TEST_F(fit_command, an_ultratax_form_field_that_the_mapping_lacks_is_named) {
     ASSERT_NE(heading, lines.end()) << text;
     ASSERT_LT(heading + 2, lines.end());
     EXPECT_EQ(heading[1], "    Text that no field reads:");
-    EXPECT_TRUE(heading[2].starts_with("      section_id 13, field_id 5: a value on 2 of 2 pages "
-                                       "that no field reads (e.g. "))
+    EXPECT_TRUE(
+        heading[2].starts_with("      section_id 13, field_id 5: a value on 2 of 2 pages "
+                               "that no field reads (e.g. "))
         << text;
     EXPECT_TRUE(
         lines.back().starts_with("No field looks moved; 1 form field with a value is read by "
@@ -636,7 +638,8 @@ TEST_F(fit_command, an_ultratax_form_field_that_the_mapping_lacks_is_named) {
         {{user_settings_variable(), configuration.path().string()}});
     EXPECT_EQ(ran.exit_status, 1) << ran.standard_output << ran.standard_error;
     EXPECT_TRUE(ran.standard_output.starts_with("Data exported to ")) << ran.standard_output;
-    const nlohmann::json report = nlohmann::json::parse(read_file(elsewhere.path() / "report.json"));
+    const nlohmann::json report =
+        nlohmann::json::parse(read_file(elsewhere.path() / "report.json"));
     ASSERT_EQ(report.size(), 2u);
     for (const auto& record : report) {
         SCOPED_TRACE(record["file_name"].get<std::string>());
@@ -661,8 +664,7 @@ TEST_F(fit_command, a_folder_without_pdfs_and_gosystem_fit_nothing) {
     const program_result empty =
         fit({"--software", "drake", "--folder", folder.location(), "--quiet"});
     EXPECT_EQ(empty.exit_status, 1);
-    EXPECT_EQ(empty.standard_output,
-              "No PDF files found in " + shown_path(folder.path()) + "\n");
+    EXPECT_EQ(empty.standard_output, "No PDF files found in " + shown_path(folder.path()) + "\n");
     const program_result gosystem =
         fit({"--software", "gosystem", "--folder", folder.location(), "--quiet"});
     EXPECT_EQ(gosystem.exit_status, 1);

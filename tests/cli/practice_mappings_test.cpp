@@ -259,8 +259,8 @@ TEST_F(practice_mappings, mapping_names_why_a_run_cannot_read_the_practice_file)
         const program_result run = cli({"run", "--software", "drake", "--folder", folder.location(),
                                         "--quiet", "--file-type", "csv"});
         EXPECT_EQ(run.exit_status, 1);
-        EXPECT_NE(run.standard_output.find(entry.string() + ": " + row.problem), std::string::npos)
-            << run.standard_output;
+        const std::string told = run.standard_output + run.standard_error;
+        EXPECT_NE(told.find(entry.string() + ": " + row.problem), std::string::npos) << told;
     }
     std::filesystem::remove_all(practice_folder());
     EXPECT_EQ(cli({"mapping", "--software", "drake"}).exit_status, 0);

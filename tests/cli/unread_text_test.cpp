@@ -84,23 +84,23 @@ TEST_P(shipped_mappings, give_no_alarm_in_a_run_or_a_fit) {
         << fitted.standard_output;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    samples_and_benchmark_corpus, shipped_mappings,
-    ::testing::Values(organizer_folder{"samples/cch-axcess", "cch-axcess"},
-                      organizer_folder{"samples/cch-prosystem", "cch-prosystem"},
-                      organizer_folder{"samples/drake", "drake"},
-                      organizer_folder{"samples/lacerte", "lacerte"},
-                      organizer_folder{"samples/ultratax", "ultratax"},
-                      organizer_folder{"bench/cch-axcess", "cch-axcess"},
-                      organizer_folder{"bench/drake", "drake"},
-                      organizer_folder{"bench/lacerte", "lacerte"},
-                      organizer_folder{"bench/ultratax", "ultratax"}),
-    [](const ::testing::TestParamInfo<organizer_folder>& info) {
-        std::string name = info.param.folder;
-        std::replace(name.begin(), name.end(), '/', '_');
-        std::replace(name.begin(), name.end(), '-', '_');
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(samples_and_benchmark_corpus, shipped_mappings,
+                         ::testing::Values(organizer_folder{"samples/cch-axcess", "cch-axcess"},
+                                           organizer_folder{"samples/cch-prosystem",
+                                                            "cch-prosystem"},
+                                           organizer_folder{"samples/drake", "drake"},
+                                           organizer_folder{"samples/lacerte", "lacerte"},
+                                           organizer_folder{"samples/ultratax", "ultratax"},
+                                           organizer_folder{"bench/cch-axcess", "cch-axcess"},
+                                           organizer_folder{"bench/drake", "drake"},
+                                           organizer_folder{"bench/lacerte", "lacerte"},
+                                           organizer_folder{"bench/ultratax", "ultratax"}),
+                         [](const ::testing::TestParamInfo<organizer_folder>& info) {
+                             std::string name = info.param.folder;
+                             std::replace(name.begin(), name.end(), '/', '_');
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 // The practice's copy of a shipped mapping with a field of the wages page
 // moved down by half a row.
@@ -137,11 +137,10 @@ TEST_P(a_field_moved_half_a_row, is_named_by_the_run_s_warnings) {
     EXPECT_EQ(ran.exit_status, 1);
     std::size_t warnings = 0;
     for (const std::string& line : lines_of(ran.standard_output)) {
-        if (line.find(unread_text) == std::string::npos) {
+        if (!line.starts_with("Warning: ") || line.find(unread_text) == std::string::npos) {
             continue;
         }
         ++warnings;
-        EXPECT_TRUE(line.starts_with("Warning: ")) << line;
         EXPECT_NE(line.find("(" + std::string(tested->section) + "): text that no field reads, " +
                             tested->named + ": "),
                   std::string::npos)

@@ -37,9 +37,9 @@ protected:
     }
 
     program_result run(const std::string& software, std::vector<std::string> flags) const {
-        std::vector<std::string> arguments = {"run",        "--software",  software,
-                                              "--folder",   folder.location(), "--quiet",
-                                              "--no-timestamp", "--report", "report.json"};
+        std::vector<std::string> arguments = {
+            "run",     "--software",     software,   "--folder",   folder.location(),
+            "--quiet", "--no-timestamp", "--report", "report.json"};
         arguments.insert(arguments.end(), flags.begin(), flags.end());
         return run_program(program_directory() / "sorvanta-cli", arguments, elsewhere.path(),
                            standard_error_kind::file,

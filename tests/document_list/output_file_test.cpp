@@ -7,9 +7,9 @@
 
 #include "document_list/document_list.hpp"
 #include "document_list/output_error.hpp"
-#include "document_list/xlsx_writer.hpp"
 #include "document_list/output_file_support.hpp"
 #include "document_list/replaced_file.hpp"
+#include "document_list/xlsx_writer.hpp"
 #include "organizer_foundations/input_error.hpp"
 #include "organizer_foundations/text_utilities.hpp"
 #include "organizer_foundations/utf8_path.hpp"
@@ -56,8 +56,7 @@ TEST(output_file, lock_files_of_other_names_hold_nothing) {
         list_with("W-2: ACME")
             .organizer_data_to_excel(folder.location() + "List", table(), false, "csv", "", false),
         std::nullopt);
-    EXPECT_EQ(testing::inspect_xlsx(folder.path() / "List.xlsx").at(0).at("I2").value,
-              "W-2: ACME");
+    EXPECT_EQ(testing::inspect_xlsx(folder.path() / "List.xlsx").at(0).at("I2").value, "W-2: ACME");
 }
 
 // A read-only list is not open: the message says what stops the write.
@@ -76,8 +75,8 @@ TEST(output_file, a_read_only_list_is_named_as_read_only) {
             ADD_FAILURE() << "a read-only list was replaced";
         } catch (const output_error& error) {
             const std::string message = error.what();
-            EXPECT_TRUE(message.starts_with(shown_path(base + "." + type) +
-                                            ": the file is read-only ("))
+            EXPECT_TRUE(
+                message.starts_with(shown_path(base + "." + type) + ": the file is read-only ("))
                 << message;
             EXPECT_TRUE(message.ends_with("): make it writable, or move it away, and run again"))
                 << message;
@@ -112,10 +111,10 @@ TEST(output_file, only_private_folders_of_killed_runs_go_with_the_next_list) {
                                                false),
                   std::nullopt);
         EXPECT_EQ(folder_entries(folder.path()),
-                  (std::vector<std::string>{".sorvanta-00000000000000b1.tmp",
-                                            ".sorvanta-00000000000000b2.tmp",
-                                            ".sorvanta-00000000000000b3.tmp",
-                                            "Budget 2024.xlsx.0123456789abcdef.tmp", "List." + type}));
+                  (std::vector<std::string>{
+                      ".sorvanta-00000000000000b1.tmp", ".sorvanta-00000000000000b2.tmp",
+                      ".sorvanta-00000000000000b3.tmp", "Budget 2024.xlsx.0123456789abcdef.tmp",
+                      "List." + type}));
     }
 }
 

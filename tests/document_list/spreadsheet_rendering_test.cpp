@@ -1,10 +1,12 @@
-// The one-line-per-organizer list as a spreadsheet program shows it: the
-// workbook is printed to PDF by LibreOffice, and the printed page is read
-// back through the PDF layer. Every line of a documents cell is printed on
-// a line of its own, inside its row: none overprints another, none covers
-// the header. Where LibreOffice is not installed the test is skipped.
+// The list as a spreadsheet program prints it: the workbook is printed to
+// PDF by LibreOffice, and the printed pages are read back through the PDF
+// layer. Every column of a row is printed on one page, under the header;
+// every line of a documents cell is printed on a line of its own, inside
+// its row: none overprints another, none covers the header. Where
+// LibreOffice is not installed the tests are skipped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,10 +30,11 @@ std::optional<std::filesystem::path> libreoffice() {
     return std::nullopt;
 }
 
-// A printed line: its text and where it stands.
+// A printed line: its text, where it stands and on which page (from 0).
 struct printed_line {
     std::string text;
     text_box box;
+    int page = 0;
 };
 
 std::vector<printed_line> printed_lines(const pdf_document& printed) {
@@ -43,7 +46,7 @@ std::vector<printed_line> printed_lines(const pdf_document& printed) {
                 for (const auto& span : line.spans) {
                     text += span.text;
                 }
-                lines.push_back({trim_white_space(text), line.bbox});
+                lines.push_back({trim_white_space(text), line.bbox, page});
             }
         }
     }
@@ -57,6 +60,81 @@ const printed_line& line_reading(const std::vector<printed_line>& lines, const s
         }
     }
     throw std::runtime_error("\"" + text + "\" is not printed");
+}
+
+// The page of the first printed line that holds the text.
+int page_printing(const std::vector<printed_line>& lines, const std::string& text) {
+    for (const auto& line : lines) {
+        if (line.text.find(text) != std::string::npos) {
+            return line.page;
+        }
+    }
+    throw std::runtime_error("\"" + text + "\" is not printed");
+}
+
+// The workbook printed to PDF by LibreOffice, beside it.
+testing::program_result print_to_pdf(const std::filesystem::path& program,
+                                     const testing::temporary_directory& folder,
+                                     const std::string& workbook) {
+    return testing::run_program(
+        program,
+        {"-env:UserInstallation=file://" + (folder.path() / "profile").string(), "--headless",
+         "--convert-to", "pdf", "--outdir", folder.path().string(),
+         (folder.path() / workbook).string()},
+        folder.path());
+}
+
+// A list of many clients on paper, as a practice prints it: every column of
+// a row on the same page, and the header atop every page.
+TEST(spreadsheet_rendering, every_column_of_a_row_is_printed_on_one_page_under_the_header) {
+    const auto program = libreoffice();
+    if (!program) {
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: the printed list is not checked";
+    }
+    testing::temporary_directory folder;
+    table rows({"Client Number", "File Name", "Taxpayer First Name", "Taxpayer Last Name",
+                "Taxpayer Email", "Spouse First Name", "Spouse Last Name", "Spouse Email",
+                "Documents"});
+    constexpr int clients = 40;
+    for (int client = 1; client <= clients; ++client) {
+        const std::string number = std::to_string(client);
+        std::string documents;
+        for (int line = 1; line <= 4; ++line) {
+            documents += (line > 1 ? "\n" : "") +
+                         std::string("1099-DIV: Northwind Traders Brokerage Account ") + number +
+                         "-" + std::to_string(line);
+        }
+        rows.append_row({"C-" + number, "Organizer of client " + number, "Taxpayer" + number,
+                         "Surname" + number, "taxpayer" + number + "@example.com",
+                         "Spouse" + number, "Surname" + number, "spouse" + number + "@example.com",
+                         documents});
+    }
+    document_list list;
+    list.add_row(rows);
+    ASSERT_EQ(list.organizer_data_to_excel(folder.location() + "List", table(), false, "xlsx"),
+              std::nullopt);
+    const auto result = print_to_pdf(*program, folder, "List.xlsx");
+    ASSERT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
+    const pdf_document printed(utf8_from_path(folder.path() / "List.pdf"));
+    ASSERT_GT(printed.page_count(), 1);
+    const auto lines = printed_lines(printed);
+
+    for (int page = 0; page < printed.page_count(); ++page) {
+        SCOPED_TRACE("page " + std::to_string(page + 1));
+        for (const std::string header : {"Client Number", "Spouse Email", "Documents"}) {
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const printed_line& line) {
+                return line.page == page && line.text.find(header) != std::string::npos;
+            })) << header;
+        }
+    }
+    for (int client = 1; client <= clients; ++client) {
+        const std::string number = std::to_string(client);
+        SCOPED_TRACE("client " + number);
+        const int page = page_printing(lines, "Organizer of client " + number);
+        EXPECT_EQ(page_printing(lines, "C-" + number), page);
+        EXPECT_EQ(page_printing(lines, "spouse" + number + "@example.com"), page);
+        EXPECT_EQ(page_printing(lines, "Account " + number + "-1"), page);
+    }
 }
 
 TEST(spreadsheet_rendering, every_document_of_a_cell_is_printed_on_its_own_line_in_its_row) {
@@ -80,12 +158,7 @@ TEST(spreadsheet_rendering, every_document_of_a_cell_is_printed_on_its_own_line_
     ASSERT_EQ(list.organizer_data_to_excel(folder.location() + "List", table(), false, "xlsx"),
               std::nullopt);
 
-    const auto result = testing::run_program(
-        *program,
-        {"-env:UserInstallation=file://" + (folder.path() / "profile").string(), "--headless",
-         "--convert-to", "pdf", "--outdir", folder.path().string(),
-         (folder.path() / "List.xlsx").string()},
-        folder.path());
+    const auto result = print_to_pdf(*program, folder, "List.xlsx");
     ASSERT_EQ(result.exit_status, 0) << result.standard_output << result.standard_error;
     const pdf_document printed(utf8_from_path(folder.path() / "List.pdf"));
     const auto lines = printed_lines(printed);

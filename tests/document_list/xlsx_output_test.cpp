@@ -142,6 +142,28 @@ TEST_F(document_list_sheet, rows_show_every_line_under_a_frozen_filtered_header)
     EXPECT_EQ(sheet.autofilter, "A1:I5");
 }
 
+// On paper: across the page, every column on one page wide, the header atop
+// every page, each cell at the top of its row (a name beside the first of
+// its documents), and a footer naming the file and the page.
+TEST_F(document_list_sheet, prints_one_page_wide_with_the_header_on_every_page) {
+    for (const bool index : {false, true}) {
+        SCOPED_TRACE(index ? "with row labels" : "without row labels");
+        const auto sheet =
+            write(one_row_list("W-2: Acme\n1099-INT: First Bank"), false, table(), index);
+        EXPECT_TRUE(sheet.landscape);
+        EXPECT_TRUE(sheet.fitted_to_pages);
+        EXPECT_EQ(sheet.pages_wide, 1u);
+        EXPECT_EQ(sheet.pages_tall, 0u);
+        EXPECT_EQ(sheet.rows_on_every_page, "$1:$1");
+        EXPECT_EQ(sheet.footer, "&L&F&RPage &P of &N");
+        const std::string documents_cell = index ? "J2" : "I2";
+        for (const std::string& name : {std::string("A2"), std::string("B2"), documents_cell}) {
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(sheet.at(name).top_aligned);
+        }
+    }
+}
+
 TEST_F(document_list_sheet, texts_read_back_unchanged) {
     const std::vector<std::string> texts = {"carriage\rreturn", "tab\there and\nthere",
                                             "control \x01 character", "literal _x0041_ code",

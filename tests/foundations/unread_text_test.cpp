@@ -47,19 +47,18 @@ std::vector<std::string> texts_of(const std::vector<unread_line>& lines) {
 
 TEST(unread_lines, are_the_lines_among_the_fields_that_no_lookup_matched_and_no_field_places) {
     const page_text_dictionary page = page_of({
-        line_at("Employer", 60, 120),          // a heading above the rows and the widening
-        line_at("T", 36, 144),                 // at a field, read
-        line_at("Northwind Traders", 60, 156), // half a row below the first W2: unread
-        line_at("S", 36, 168),                 // at a field, never looked up
-        line_at("W2", 24, 176),                // the name of a field: a printed label
-        line_at("   ", 60, 180),               // blank
-        line_at("84,250", 480, 144),           // the amounts column, right of the area
-        line_at("Fabrikam Inc", 72, 168),      // read at an offset from the field
+        line_at("Employer", 60, 120),           // a heading above the rows and the widening
+        line_at("T", 36, 144),                  // at a field, read
+        line_at("Northwind Traders", 60, 156),  // half a row below the first W2: unread
+        line_at("S", 36, 168),                  // at a field, never looked up
+        line_at("W2", 24, 176),                 // the name of a field: a printed label
+        line_at("   ", 60, 180),                // blank
+        line_at("84,250", 480, 144),            // the amounts column, right of the area
+        line_at("Fabrikam Inc", 72, 168),       // read at an offset from the field
     });
     const page_line_reads reads(page);
     EXPECT_EQ(find_text_at_position(page, {origin_coordinate::top_left, 36, 144}), "T");
-    EXPECT_EQ(find_text_at_position(page, {origin_coordinate::top_left, 72, 168}),
-              "Fabrikam Inc");
+    EXPECT_EQ(find_text_at_position(page, {origin_coordinate::top_left, 72, 168}), "Fabrikam Inc");
     const std::vector<unread_line> unread = reads.unread_lines(wage_fields);
     ASSERT_EQ(texts_of(unread), std::vector<std::string>{"Northwind Traders"});
     EXPECT_EQ(unread[0].field_number, 2u);
@@ -164,10 +163,13 @@ TEST(unread_text_tally, leaves_out_what_stands_on_every_page_of_a_section) {
     ASSERT_EQ(tally.unread_pages(lee).size(), 1u);
 }
 
-TEST(unread_text_tally, takes_nothing_for_a_label_from_a_single_page) {
+// A section's single page gives nothing to compare: its printed headings
+// ("Dividend income" between the rows) cannot be told from data, so none of
+// its lines is taken for unread text. Form fields are never labels.
+TEST(unread_text_tally, takes_no_line_of_a_single_page_for_unread_text) {
     unread_text_tally tally;
-    const std::size_t only = tally.add_organizer({page_with(1, "Wages", {"Acme"})});
-    ASSERT_EQ(tally.unread_pages(only).size(), 1u);
+    const std::size_t only = tally.add_organizer({page_with(1, "Wages", {"Dividend income"})});
+    EXPECT_TRUE(tally.unread_pages(only).empty());
     // Form fields are never labels.
     checked_page with_form_field;
     with_form_field.page_number = 2;

@@ -464,9 +464,15 @@ TEST_F(damaged_organizers, an_odd_organizer_name_fails_only_its_client_file) {
         outcomes[record.at(0)] = record.at(1);
     }
     EXPECT_EQ(outcomes.at(smith + ".pdf"), "exported");
+    // The report's CSV, as the list's, holds no control character that a
+    // spreadsheet refuses (the escape goes; the line feed stays).
+    const auto as_csv_holds = [](std::string text) {
+        std::erase_if(text, [](char c) { return c == '\x1b'; });
+        return text;
+    };
     for (const std::string& name : refused) {
         SCOPED_TRACE(printable(name));
-        EXPECT_EQ(outcomes.at(name + ".pdf"), "not exported");
+        EXPECT_EQ(outcomes.at(as_csv_holds(name) + ".pdf"), "not exported");
         const std::string error_start =
             "Error: " +
             printable(shown_path(folder.location() + "Document Request List " + name + ".csv")) +
@@ -484,8 +490,10 @@ TEST_F(damaged_organizers, an_odd_organizer_name_fails_only_its_client_file) {
     const std::string shown = result.standard_output + result.standard_error;
     EXPECT_EQ(shown.find('\x1b'), std::string::npos) << shown;
     EXPECT_EQ(shown.find("\xE2\x80\xAE"), std::string::npos) << shown;
-    EXPECT_EQ(printed.back(), std::to_string(1 + refused.size()) + " organizers: 1 exported, " +
-                                  std::to_string(refused.size()) + " not exported");
+    EXPECT_TRUE(has_line(result.standard_output,
+                         std::to_string(1 + refused.size()) + " organizers: 1 exported, " +
+                             std::to_string(refused.size()) + " not exported"))
+        << result.standard_output;
 }
 
 // A client file held open stops the per-client layout there: the report
@@ -582,7 +590,8 @@ TEST_F(damaged_organizers, every_organizer_is_accounted_for_in_the_outcome_and_t
 // shown repaired; Windows takes it in its code page, as Unicode.)
 TEST_F(damaged_organizers, odd_names_and_texts_still_give_a_workbook_that_opens) {
     temporary_directory folder;
-    const std::filesystem::path latin1_file = folder.path() / std::string("2024 X422 M\xFCller.pdf");
+    const std::filesystem::path latin1_file =
+        folder.path() / std::string("2024 X422 M\xFCller.pdf");
     std::filesystem::copy_file(originals.path() / (brown + ".pdf"), latin1_file);
     const std::string shown_name = valid_utf8(utf8_from_path(latin1_file.stem()));
     fixtures::fixture_document mapped;

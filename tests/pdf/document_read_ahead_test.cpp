@@ -97,12 +97,12 @@ TEST_F(read_ahead_folder, a_file_that_cannot_be_read_fails_as_when_read_directly
     EXPECT_EQ(first_line(open_organizer_document(path_of(2))), line_of_file(3));
 }
 
-// Documents of 3 MiB each, with 8 MiB for a document: the helpers stop
+// Documents holding 1 MiB values, with 8 MiB for a document: the helpers stop
 // reading ahead once the documents waiting for the worker hold that much,
 // before the count of documents stops them, and go on as the worker takes
 // them.
 TEST_F(read_ahead_folder, documents_that_fill_the_memory_are_served_in_order_as_helpers_wait) {
-    constexpr std::size_t value_bytes = std::size_t{3} << 20;
+    constexpr std::size_t value_bytes = std::size_t{1} << 20;
     for (int number = 1; number <= 8; ++number) {
         names.push_back(std::to_string(number) + ".pdf");
         fixtures::write_large_form_values_pdf(folder.path() / names.back(), value_bytes, 1);

@@ -148,6 +148,27 @@ std::vector<shared_string> read_shared_strings(zip_t* archive) {
     return strings;
 }
 
+// The sheet's page setup, and the rows it repeats on every page: a name
+// of the workbook's, local to the sheet, "'Document List'!$1:$1".
+void read_print_setup(const pugi::xml_node& root, const pugi::xml_document& workbook,
+                      std::size_t sheet_index, inspected_sheet& sheet) {
+    sheet.fitted_to_pages =
+        root.child("sheetPr").child("pageSetUpPr").attribute("fitToPage").as_bool();
+    const auto setup = root.child("pageSetup");
+    sheet.landscape = std::string(setup.attribute("orientation").value()) == "landscape";
+    sheet.pages_wide = setup.attribute("fitToWidth").as_uint(1);
+    sheet.pages_tall = setup.attribute("fitToHeight").as_uint(1);
+    sheet.footer = root.child("headerFooter").child("oddFooter").child_value();
+    for (const auto name :
+         workbook.child("workbook").child("definedNames").children("definedName")) {
+        if (std::string(name.attribute("name").value()) == "_xlnm.Print_Titles" &&
+            name.attribute("localSheetId").as_uint() == sheet_index) {
+            const std::string titles = name.child_value();
+            sheet.rows_on_every_page = titles.substr(titles.rfind('!') + 1);
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<inspected_sheet> inspect_xlsx(const std::filesystem::path& file) {
@@ -182,6 +203,7 @@ std::vector<inspected_sheet> inspect_xlsx(const std::filesystem::path& file) {
             sheet.frozen_at = pane.attribute("topLeftCell").value();
         }
         sheet.autofilter = root.child("autoFilter").attribute("ref").value();
+        read_print_setup(root, workbook, sheets.size(), sheet);
         for (const auto row : root.child("sheetData").children("row")) {
             if (row.attribute("customHeight").as_bool()) {
                 sheet.heights[row.attribute("r").as_uint() - 1] = row.attribute("ht").as_double();

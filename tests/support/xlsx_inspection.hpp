@@ -41,6 +41,15 @@ struct inspected_sheet {
     std::map<unsigned, double> heights;           // by row, from 0; rows of a set height only
     std::string frozen_at;   // the first cell that scrolls, "A2"; empty when nothing is frozen
     std::string autofilter;  // the filtered range, "A1:I3"; empty without a filter
+    // How the sheet prints: across or down the paper; fitted to pages (so
+    // many wide and tall, 0 for as many as it takes); the rows printed atop
+    // every page ("$1:$1"); the footer's code ("&L&F&RPage &P of &N").
+    bool landscape = false;
+    bool fitted_to_pages = false;
+    unsigned pages_wide = 1;
+    unsigned pages_tall = 1;
+    std::string rows_on_every_page;
+    std::string footer;
     bool operator==(const inspected_sheet&) const = default;
 
     bool has(const std::string& cell_name) const { return cells.count(cell_name) != 0; }

@@ -35,8 +35,7 @@ private:
 void write_xdg_open(const testing::temporary_directory& folder, int exit_status) {
     const auto script = folder.path() / "xdg-open";
     std::ofstream(script) << "#!/bin/sh\n"
-                          << "printf '%s' \"$1\" > '" << (folder.path() / "asked").string()
-                          << "'\n"
+                          << "printf '%s' \"$1\" > '" << (folder.path() / "asked").string() << "'\n"
                           << "exit " << exit_status << "\n";
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
 }

@@ -288,8 +288,7 @@ TEST_F(run_results_test, a_run_that_skips_unreadable_organizers_shows_each_one_i
         EXPECT_EQ(shown.cells[run_results_table::pages],
                   read ? std::to_string(pages_of(expected.file_name)) : "");
         if (expected.outcome == "exported") {
-            const int recognised =
-                pages_of(expected.file_name) - (expected.damage.empty() ? 0 : 1);
+            const int recognised = pages_of(expected.file_name) - (expected.damage.empty() ? 0 : 1);
             EXPECT_EQ(shown.cells[run_results_table::recognised_pages], std::to_string(recognised));
             EXPECT_EQ(shown.cells[run_results_table::documents],
                       std::to_string(documents.at(expected.file_name)));
@@ -339,8 +338,8 @@ TEST_F(run_results_test, a_run_that_ends_on_an_unreadable_organizer_points_to_th
 
     const std::vector<std::string> message = lines_of(organizers().current_organizer->text());
     ASSERT_EQ(message.size(), 5u) << organizers().current_organizer->text().toStdString();
-    EXPECT_TRUE(message[0].starts_with("Error: " + folder_.shown(broken) +
-                                       ": cannot be opened as a PDF: "))
+    EXPECT_TRUE(
+        message[0].starts_with("Error: " + folder_.shown(broken) + ": cannot be opened as a PDF: "))
         << message[0];
     EXPECT_EQ(message[1], "");
     EXPECT_EQ(message[2], "Tick \"Skip organizers that cannot be read\" to go on past such files.");
@@ -382,8 +381,8 @@ TEST_F(run_results_test, a_run_that_ends_on_a_broken_mapping_file_does_not_point
 
     const std::vector<std::string> message = lines_of(organizers().current_organizer->text());
     ASSERT_EQ(message.size(), 3u) << organizers().current_organizer->text().toStdString();
-    EXPECT_EQ(message[0], "Error: " + folder_.shown(listed_pdfs(folder_.path()).front()) +
-                              ": " + (practice.path() / "lacerte.json").string() +
+    EXPECT_EQ(message[0], "Error: " + folder_.shown(listed_pdfs(folder_.path()).front()) + ": " +
+                              (practice.path() / "lacerte.json").string() +
                               ": the mapping file has no sections");
     EXPECT_EQ(message[1], "");
     EXPECT_TRUE(message[2].ends_with("1 failed, 6 not read")) << message[2];
@@ -479,8 +478,7 @@ TEST_F(run_results_test, open_list_and_open_folder_hand_the_paths_to_the_desktop
     can_open_ = false;
     QTest::mouseClick(results().button_open_list, Qt::LeftButton);
     EXPECT_EQ(organizers().current_organizer->text().toStdString(),
-              "No program to open " + written_list().string() +
-                  ": open it from the file manager");
+              "No program to open " + written_list().string() + ": open it from the file manager");
     EXPECT_EQ(organizers().current_tone(), tone::error);
     QTest::mouseClick(results().button_open_folder, Qt::LeftButton);
     EXPECT_EQ(organizers().current_organizer->text().toStdString(),
@@ -602,8 +600,9 @@ TEST_F(run_results_test, rows_that_need_attention_stand_out_and_say_why) {
     without_name.without_taxpayer_email = true;
     auto unread = record_of("l.pdf", "exported");
     unread.recognised_pages = 3;
-    unread.unread_text = {"page 2 (Wages): text that no field reads, near W2 (row 1): has the "
-                          "form moved? see sorvanta-cli fit"};
+    unread.unread_text = {
+        "page 2 (Wages): text that no field reads, near W2 (row 1): has the "
+        "form moved? see sorvanta-cli fit"};
     auto sound = record_of("f.pdf", "exported");
     sound.recognised_pages = 3;
     auto not_exported = record_of("g.pdf", "not exported");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -11,6 +13,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <thread>
@@ -104,7 +107,9 @@ TEST_F(window_test, opens_with_its_title_size_and_initial_states) {
               QStringLiteral("Document Request List"));
     EXPECT_EQ(organizers().label_organizer_location->text(), QStringLiteral("No folder selected"));
     EXPECT_EQ(organizers().welcome->text().toStdString(), window_texts::welcome);
-    EXPECT_TRUE(organizers().checkboxes().empty());
+    // The chosen software's items, before any folder is chosen.
+    EXPECT_EQ(shown_items(), checklist_of("CCH Axcess Tax"));
+    EXPECT_FALSE(organizers().label_no_items->isVisibleTo(&organizers()));
     EXPECT_EQ(organizers().debug_version, nullptr);
 }
 
@@ -146,7 +151,7 @@ TEST_F(window_test, folder_choice_counts_pdfs_and_builds_the_ticked_checklist) {
     }
     choose_folder(QString::fromStdString(folder.path().string()));
     EXPECT_EQ(organizers().label_organizer_location->text().toStdString(),
-              "Found 3 PDFs at " + folder.location());
+              "Found 3 PDFs at " + shown_path(folder.location()));
     EXPECT_TRUE(organizers().button_process_organizers->isEnabled());
     EXPECT_EQ(shown_items(), checklist_of("CCH Axcess Tax"));
     EXPECT_EQ(std::filesystem::current_path(), folder.path());
@@ -156,7 +161,7 @@ TEST_F(window_test, folder_choice_counts_pdfs_and_builds_the_ticked_checklist) {
     EXPECT_TRUE(organizers().button_process_organizers->isEnabled());
     EXPECT_EQ(organizers().organizer_location(), folder.location());
     EXPECT_EQ(organizers().label_organizer_location->text().toStdString(),
-              "Found 3 PDFs at " + folder.location());
+              "Found 3 PDFs at " + shown_path(folder.location()));
 }
 
 TEST_F(window_test, a_cancelled_first_choice_leaves_the_run_disabled) {
@@ -165,13 +170,152 @@ TEST_F(window_test, a_cancelled_first_choice_leaves_the_run_disabled) {
     EXPECT_FALSE(organizers().organizer_location().has_value());
 }
 
-TEST_F(window_test, gosystem_refresh_shows_the_previous_items_again) {
+// GoSystem's organizers are not read: none of the previous software's items
+// stay, and the checklist says why it is empty.
+TEST_F(window_test, gosystem_shows_no_items_and_says_why) {
     choose_software("Drake");
-    QTest::mouseClick(organizers().button_generate_checkbox_list, Qt::LeftButton);
     organizers().checkboxes().front()->setChecked(false);
     choose_software("GoSystem Tax RS (In Development)");
     QTest::mouseClick(organizers().button_generate_checkbox_list, Qt::LeftButton);
+    EXPECT_TRUE(organizers().checkboxes().empty());
+    EXPECT_TRUE(organizers().take_run_options().select_pages_from_checkbox_list.empty());
+    EXPECT_TRUE(organizers().label_no_items->isVisibleTo(&organizers()));
+    EXPECT_EQ(organizers().label_no_items->text(),
+              QStringLiteral("GoSystem Tax RS organizers are not read yet"));
+
+    choose_software("Drake");
     EXPECT_EQ(shown_items(), checklist_of("Drake"));
+    EXPECT_FALSE(organizers().label_no_items->isVisibleTo(&organizers()));
+}
+
+// The folder's PDFs are counted again when a run starts and when the
+// window becomes active again: organizers come and go meanwhile.
+TEST_F(window_test, the_pdfs_are_counted_again_at_a_run_and_back_in_the_window) {
+    testing::temporary_directory folder;
+    folder.write_file("a.pdf", "x");
+    choose_folder(QString::fromStdString(folder.path().string()));
+    const std::string shown_folder = shown_path(folder.location());
+    EXPECT_EQ(organizers().label_organizer_location->text().toStdString(),
+              "Found 1 PDFs at " + shown_folder);
+
+    folder.write_file("b.pdf", "x");
+    window_.show();
+    QApplication::setActiveWindow(&window_);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return window_.isActiveWindow(); }, 5000));
+    EXPECT_EQ(organizers().label_organizer_location->text().toStdString(),
+              "Found 2 PDFs at " + shown_folder);
+
+    folder.write_file("c.pdf", "x");
+    QTest::mouseClick(organizers().button_process_organizers, Qt::LeftButton);
+    EXPECT_EQ(organizers().label_organizer_location->text().toStdString(),
+              "Found 3 PDFs at " + shown_folder);
+    ASSERT_TRUE(wait_for_run_end());
+}
+
+// From the keyboard: Enter and Return press a focused button as Space does.
+TEST_F(window_test, enter_and_return_press_the_focused_button) {
+    const std::pair<Qt::Key, QPushButton*> presses[] = {
+        {Qt::Key_Return, organizers().button_select_no_items},
+        {Qt::Key_Enter, organizers().button_select_all_items},
+        {Qt::Key_Space, organizers().button_select_no_items},
+    };
+    bool ticked = true;
+    for (const auto& [key, button] : presses) {
+        SCOPED_TRACE(button->text().toStdString());
+        ticked = button == organizers().button_select_all_items;
+        button->setFocus();
+        QTest::keyClick(button, key);
+        for (QCheckBox* box : organizers().checkboxes()) {
+            EXPECT_EQ(box->isChecked(), ticked) << box->text().toStdString();
+        }
+    }
+}
+
+// Tab goes through the controls top to bottom: the checklist's items after
+// the button above them and before "Select all", and all before "Cancel/
+// Close App", whichever software's items were built last.
+TEST_F(window_test, tab_goes_through_the_controls_from_top_to_bottom) {
+    choose_software("Lacerte");
+    std::vector<QWidget*> chain;
+    QWidget* widget = organizers().combo_tax_software;
+    do {
+        if ((widget->focusPolicy() & Qt::TabFocus) != 0 && organizers().isAncestorOf(widget)) {
+            chain.push_back(widget);
+        }
+        widget = widget->nextInFocusChain();
+    } while (widget != organizers().combo_tax_software);
+    const auto place = [&chain](QWidget* control) {
+        return std::find(chain.begin(), chain.end(), control) - chain.begin();
+    };
+    std::vector<QWidget*> expected_order = {
+        organizers().combo_tax_software, organizers().button_path_to_organizers,
+        organizers().combo_output_format, organizers().button_generate_checkbox_list};
+    for (QCheckBox* box : organizers().checkboxes()) {
+        expected_order.push_back(box);
+    }
+    for (QWidget* control : {static_cast<QWidget*>(organizers().button_select_all_items),
+                             static_cast<QWidget*>(organizers().combo_output_file_type),
+                             static_cast<QWidget*>(organizers().document_file_name_override),
+                             static_cast<QWidget*>(organizers().checkbox_debug),
+                             static_cast<QWidget*>(organizers().button_process_organizers),
+                             static_cast<QWidget*>(organizers().button_cancel)}) {
+        expected_order.push_back(control);
+    }
+    for (std::size_t index = 1; index < expected_order.size(); ++index) {
+        SCOPED_TRACE(expected_order[index]->objectName().toStdString() + " " +
+                     std::to_string(index));
+        EXPECT_LT(place(expected_order[index - 1]), place(expected_order[index]));
+    }
+}
+
+// Every control says what it does when the pointer rests on it.
+TEST_F(window_test, every_control_has_a_tooltip) {
+    // The parts of a composite control (a table's header and corner button,
+    // a combo box's list) are the control's own.
+    const auto part_of_a_control = [](QWidget* widget) {
+        for (QWidget* above = widget->parentWidget(); above != nullptr;
+             above = above->parentWidget()) {
+            if (qobject_cast<QAbstractItemView*>(above) || qobject_cast<QComboBox*>(above)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::vector<QWidget*> controls;
+    for (QWidget* widget : organizers().findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QAbstractButton*>(widget) ||
+                             qobject_cast<QComboBox*>(widget) || qobject_cast<QLineEdit*>(widget) ||
+                             qobject_cast<QAbstractItemView*>(widget);
+        if (control && !part_of_a_control(widget)) {
+            controls.push_back(widget);
+        }
+    }
+    ASSERT_FALSE(organizers().checkboxes().empty());
+    for (QWidget* control : controls) {
+        const QString name = control->property("text").toString();
+        SCOPED_TRACE(name.isEmpty() ? control->metaObject()->className() : name.toStdString());
+        EXPECT_FALSE(control->toolTip().isEmpty());
+    }
+    EXPECT_NE(organizers().checkbox_bold_doc_label->toolTip().toStdString().find(
+                  "bolds the text before the first colon of each cell"),
+              std::string::npos);
+    EXPECT_NE(organizers().checkbox_debug->toolTip().toStdString().find("organizer.log"),
+              std::string::npos);
+}
+
+// Extra sheets go into xlsx lists only: with CSV chosen, the window says so
+// below the workbook.
+TEST_F(window_test, extra_sheets_with_csv_chosen_are_said_to_go_to_xlsx_only) {
+    testing::temporary_directory folder;
+    folder.write_file("extra.xlsx", "x");
+    choose_workbook(QString::fromStdString(folder.location() + "extra.xlsx"));
+    const std::string selected = "Selected " + shown_path(folder.location() + "extra.xlsx");
+    EXPECT_EQ(organizers().label_extra_sheets_location->text().toStdString(), selected);
+    choose_option(organizers().combo_output_file_type, QStringLiteral("csv"));
+    EXPECT_EQ(organizers().label_extra_sheets_location->text().toStdString(),
+              selected + "\nExtra sheets are written to xlsx files only");
+    choose_option(organizers().combo_output_file_type, QStringLiteral("xlsx"));
+    EXPECT_EQ(organizers().label_extra_sheets_location->text().toStdString(), selected);
 }
 
 TEST_F(window_test, changing_the_software_shows_its_own_items_all_ticked) {
@@ -255,11 +399,11 @@ TEST_F(window_test, a_cancelled_workbook_choice_keeps_the_workbook_and_its_text)
 
     choose_workbook(QStringLiteral("/data/extra.xlsx"));
     EXPECT_EQ(organizers().label_extra_sheets_location->text(),
-              QStringLiteral("Selected /data/extra.xlsx"));
+              QString::fromStdString("Selected " + shown_path("/data/extra.xlsx")));
     EXPECT_EQ(organizers().take_run_options().extra_sheets, "/data/extra.xlsx");
     choose_workbook(QString());
     EXPECT_EQ(organizers().label_extra_sheets_location->text(),
-              QStringLiteral("Selected /data/extra.xlsx"));
+              QString::fromStdString("Selected " + shown_path("/data/extra.xlsx")));
     EXPECT_EQ(organizers().extra_sheets(), "/data/extra.xlsx");
     EXPECT_EQ(organizers().take_run_options().extra_sheets, "/data/extra.xlsx");
 
@@ -353,8 +497,8 @@ TEST_F(window_test, the_next_window_opens_with_the_software_layout_and_file_type
     EXPECT_EQ(reopened.combo_output_format->currentText(),
               QStringLiteral("One line per organizer"));
     EXPECT_EQ(reopened.combo_output_file_type->currentText(), QStringLiteral("csv"));
-    // As at every start, the checklist waits for a folder.
-    EXPECT_TRUE(reopened.checkboxes().empty());
+    // The remembered software's items, before any folder is chosen.
+    EXPECT_EQ(reopened.checkbox_list().size(), checklist_of("Drake").size());
     const auto options = reopened.take_run_options();
     EXPECT_EQ(options.tax_software, "Drake");
     EXPECT_EQ(options.output_format, "One line per organizer");
@@ -441,7 +585,7 @@ TEST_F(window_test, path_labels_show_the_whole_path_wrapped_at_700_pixels) {
         expect_whole_text_drawn(*label);
     }
     EXPECT_EQ(organizers().label_organizer_location->text().toStdString(),
-              "Found 0 PDFs at " + folder.generic_string() + "/");
+              "Found 0 PDFs at " + shown_path(folder.generic_string() + "/"));
 
     // A short text keeps one line and its own width, at the left edge.
     choose_folder(QString::fromStdString(base.path().string()));
@@ -552,7 +696,7 @@ TEST_F(window_test, the_folder_chosen_last_is_restored_at_the_next_start) {
     const app_organizers& reopened = *later.organizers();
     EXPECT_EQ(reopened.organizer_location(), folder.path().string() + "/");
     EXPECT_EQ(reopened.label_organizer_location->text().toStdString(),
-              "Found 1 PDFs at " + folder.path().string() + "/");
+              "Found 1 PDFs at " + shown_path(folder.location()));
     std::vector<std::string> items;
     for (const QCheckBox* box : reopened.checkboxes()) {
         EXPECT_TRUE(box->isChecked());
@@ -576,10 +720,10 @@ TEST_F(window_test, a_folder_chosen_last_that_is_gone_is_named_once_and_left_emp
     App later("2024", 0);
     const app_organizers& reopened = *later.organizers();
     EXPECT_EQ(reopened.label_organizer_location->text().toStdString(),
-              "The folder chosen last no longer exists: " + gone);
+              "The folder chosen last no longer exists: " + shown_path(gone));
     EXPECT_FALSE(reopened.organizer_location());
     EXPECT_FALSE(reopened.button_process_organizers->isEnabled());
-    EXPECT_TRUE(reopened.checkboxes().empty());
+    EXPECT_EQ(reopened.checkbox_list().size(), checklist_of("CCH Axcess Tax").size());
 
     App third("2024", 0);
     EXPECT_EQ(third.organizers()->label_organizer_location->text().toStdString(),
@@ -594,8 +738,8 @@ TEST_F(window_test, a_folder_of_another_software_s_organizers_proposes_it_withou
     ASSERT_EQ(organizers().combo_tax_software->currentText(), QStringLiteral("CCH Axcess Tax"));
     EXPECT_TRUE(organizers().button_switch_software->isHidden());
     choose_folder(QString::fromStdString(folder.path().string()));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return !organizers().button_switch_software->isHidden(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !organizers().button_switch_software->isHidden(); },
+                                60000));
     EXPECT_EQ(organizers().label_proposed_software->text().toStdString(),
               "Most of these organizers look like UltraTax organizers, not CCH Axcess ones.");
     EXPECT_FALSE(organizers().label_proposed_software->isHidden());

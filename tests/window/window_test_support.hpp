@@ -84,7 +84,11 @@ private:
 
 // Every test's window opens as at the first start of the program.
 struct forgotten_choices {
-    forgotten_choices() { QSettings(settings_organization, settings_application).clear(); }
+    forgotten_choices() {
+        QSettings(QSettings::defaultFormat(), QSettings::UserScope, settings_organization,
+                  settings_application)
+            .clear();
+    }
 };
 
 // Chooses an option as a user does with the mouse: opens the list and

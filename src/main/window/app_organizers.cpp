@@ -15,14 +15,15 @@
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <utility>
 
 #include "checklist.hpp"
 #include "log_setup.hpp"
 #include "organizer_folder.hpp"
-#include "organizer_software.hpp"
 #include "organizer_foundations/logging.hpp"
 #include "organizer_foundations/mapping_location.hpp"
 #include "organizer_foundations/text_utilities.hpp"
+#include "organizer_software.hpp"
 #include "processing_run.hpp"
 #include "window/program_exit.hpp"
 #include "window/program_images.hpp"
@@ -119,8 +120,11 @@ app_organizers::app_organizers(std::string year_version, long long startup_times
     // A window narrower than its controls scrolls sideways too.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     create_controls();
+    explain_and_key_controls();
     connect_actions();
     show_mapping_file();
+    // The chosen software's items, before any folder is chosen.
+    rebuild_checklist();
     restore_remembered_folder();
 }
 
@@ -232,6 +236,9 @@ void app_organizers::create_controls() {
     checklist_column_ = new QVBoxLayout(checklist_content);
     checklist_column_->setSpacing(0);
     checklist_column_->setContentsMargins(0, 0, 0, 0);
+    label_no_items = text_label(window_texts::no_items_for_software, checklist_content);
+    label_no_items->setVisible(false);
+    checklist_column_->addWidget(label_no_items);
     checklist_column_->addStretch(1);
     filtered_list_frame->setWidget(checklist_content);
     add_row(filtered_list_frame);
@@ -285,7 +292,6 @@ void app_organizers::create_controls() {
     add_row(checkbox_bold_doc_label, 0, 10);
 
     checkbox_keep_going = new QCheckBox(to_qt(window_texts::skip_unreadable_organizers), content);
-    checkbox_keep_going->setToolTip(to_qt(window_texts::skip_unreadable_organizers_tooltip));
     add_row(checkbox_keep_going);
 
     checkbox_debug = new QCheckBox(QStringLiteral("Create Logs for Support"), content);
@@ -335,7 +341,10 @@ void app_organizers::connect_actions() {
     connect(combo_output_format, &QComboBox::currentTextChanged, this,
             [](const QString& text) { remember_option(output_format_choice, text); });
     connect(combo_output_file_type, &QComboBox::currentTextChanged, this,
-            [](const QString& text) { remember_option(file_type_choice, text); });
+            [this](const QString& text) {
+                remember_option(file_type_choice, text);
+                show_extra_sheets(from_qt(text));
+            });
     connect(checkbox_debug, &QCheckBox::toggled, this, [this] { handler_configure_logger(); });
     connect(button_process_organizers, &QPushButton::clicked, this,
             [this] { start_handler_preparing_data(); });
@@ -343,8 +352,9 @@ void app_organizers::connect_actions() {
     connect(button_cancel, &QPushButton::clicked, this, [this] { end_program(run_in_progress()); });
     connect(button_switch_software, &QPushButton::clicked, this,
             [this] { switch_to_proposed_software(); });
-    connect(results, &run_results_panel::opening_failed, this,
-            [this](const QString& message) { show_current_message(from_qt(message), tone::error); });
+    connect(results, &run_results_panel::opening_failed, this, [this](const QString& message) {
+        show_current_message(from_qt(message), tone::error);
+    });
 }
 
 void app_organizers::set_path_to_organizers() {
@@ -375,8 +385,7 @@ bool app_organizers::use_folder(const std::string& chosen) {
         if (!rebuild_checklist()) {
             return false;
         }
-        label_organizer_location->setText(
-            to_qt("Found " + std::to_string(pdf_count) + " PDFs at " + *organizer_location_));
+        show_pdf_count(pdf_count);
         button_process_organizers->setEnabled(true);
     } catch (const std::exception& failure) {
         std::cerr << failure.what() << std::endl;
@@ -384,6 +393,22 @@ bool app_organizers::use_folder(const std::string& chosen) {
     }
     find_folder_software();
     return true;
+}
+
+void app_organizers::show_pdf_count(std::size_t pdf_count) {
+    label_organizer_location->setText(to_qt("Found " + std::to_string(pdf_count) + " PDFs at " +
+                                            printable(shown_path(*organizer_location_))));
+}
+
+void app_organizers::show_pdf_count() {
+    if (!organizer_location_) {
+        return;
+    }
+    try {
+        show_pdf_count(list_pdf_files(*organizer_location_).size());
+    } catch (const std::exception&) {
+        // The run names the folder and the cause.
+    }
 }
 
 void app_organizers::restore_remembered_folder() {
@@ -396,8 +421,8 @@ void app_organizers::restore_remembered_folder() {
         use_folder(remembered);
         return;
     }
-    label_organizer_location->setText(to_qt(window_texts::remembered_folder_gone +
-                                            printable(shown_path(remembered))));
+    label_organizer_location->setText(
+        to_qt(window_texts::remembered_folder_gone + printable(shown_path(remembered))));
     // Named once: the next start opens without it.
     remember_organizer_folder(QString());
 }
@@ -468,10 +493,11 @@ bool app_organizers::rebuild_checklist() {
     }
     checkboxes_.clear();
     try {
+        // A software whose organizers are not read has no items: none of the
+        // previous software's may stay to be handed to a run.
         const auto items = checklist_for_software(from_qt(combo_tax_software->currentText()));
-        if (items) {
-            checkbox_list_ = *items;
-        }
+        checkbox_list_ = items.value_or(std::vector<request_item>{});
+        label_no_items->setVisible(!items);
     } catch (const std::exception& failure) {
         std::cerr << failure.what() << std::endl;
         checkbox_list_.clear();
@@ -486,9 +512,48 @@ bool app_organizers::rebuild_checklist() {
         row_layout->addWidget(checkbox);
         // Above the stretch that keeps the boxes at the top.
         checklist_column_->insertWidget(checklist_column_->count() - 1, row);
+        checkbox->setToolTip(to_qt(window_texts::checklist_item_tooltip));
         checkboxes_.push_back(checkbox);
     }
+    // Tab reaches the items where they stand, between the button above them
+    // and the buttons below.
+    QWidget* previous = button_generate_checkbox_list;
+    for (QCheckBox* checkbox : checkboxes_) {
+        setTabOrder(previous, checkbox);
+        previous = checkbox;
+    }
+    setTabOrder(previous, button_select_all_items);
     return true;
+}
+
+void app_organizers::explain_and_key_controls() {
+    const std::pair<QWidget*, const std::string&> tooltips[] = {
+        {combo_tax_software, window_texts::tax_software_tooltip},
+        {button_path_to_organizers, window_texts::organizer_folder_tooltip},
+        {button_switch_software, window_texts::switch_software_tooltip},
+        {combo_output_format, window_texts::output_format_tooltip},
+        {button_generate_checkbox_list, window_texts::refresh_checklist_tooltip},
+        {button_select_all_items, window_texts::select_all_tooltip},
+        {button_select_no_items, window_texts::select_none_tooltip},
+        {combo_output_file_type, window_texts::file_type_tooltip},
+        {button_attached_extra_sheets, window_texts::extra_sheets_tooltip},
+        {button_clear_extra_sheets, window_texts::clear_extra_sheets_tooltip},
+        {document_file_name_override, window_texts::file_name_override_tooltip},
+        {checkbox_timestamp, window_texts::timestamp_tooltip},
+        {checkbox_suppress_doc_label, window_texts::suppress_label_tooltip},
+        {checkbox_bold_doc_label, window_texts::bold_labels_tooltip},
+        {checkbox_keep_going, window_texts::skip_unreadable_organizers_tooltip},
+        {checkbox_debug, window_texts::support_log_tooltip},
+        {button_process_organizers, window_texts::process_tooltip},
+        {button_stop, window_texts::stop_tooltip},
+        {button_cancel, window_texts::close_tooltip},
+    };
+    for (const auto& [control, tooltip] : tooltips) {
+        control->setToolTip(to_qt(tooltip));
+    }
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(true);
+    }
 }
 
 void app_organizers::set_path_to_extra_sheets() {
@@ -498,8 +563,19 @@ void app_organizers::set_path_to_extra_sheets() {
         return;  // the previous workbook and its text stay
     }
     extra_sheets_ = chosen;
-    label_extra_sheets_location->setText(to_qt("Selected " + chosen));
+    show_extra_sheets(from_qt(combo_output_file_type->currentText()));
     button_clear_extra_sheets->setEnabled(true);
+}
+
+void app_organizers::show_extra_sheets(const std::string& file_type) {
+    if (!extra_sheets_ || extra_sheets_->empty()) {
+        return;
+    }
+    std::string text = "Selected " + printable(shown_path(*extra_sheets_));
+    if (file_type == "csv") {
+        text += "\n" + window_texts::extra_sheets_in_xlsx_only;
+    }
+    label_extra_sheets_location->setText(to_qt(text));
 }
 
 void app_organizers::clear_extra_sheets() {
@@ -548,8 +624,11 @@ void app_organizers::start_handler_preparing_data() {
         run_thread_.join();  // the previous run has already enabled the controls
     }
     const run_options options = take_run_options();
-    // The practice may have added or removed its own file since.
+    // The practice may have added or removed its own file since, and
+    // organizers may have come or gone.
     show_mapping_file();
+    show_pdf_count();
+    show_extra_sheets(options.file_type);
     set_run_controls_enabled(false);
     run_in_progress_ = true;
     // The last run's results give way to this one's.
@@ -654,10 +733,19 @@ void app_organizers::apply_status_background() {
     }
 }
 
+bool app_organizers::event(QEvent* event) {
+    // Back in the window, perhaps from the file manager: count again.
+    if (event->type() == QEvent::WindowActivate && !run_in_progress_) {
+        show_pdf_count();
+    }
+    return QScrollArea::event(event);
+}
+
 void app_organizers::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange) {
         apply_status_background();
     }
+
     QScrollArea::changeEvent(event);
 }
 

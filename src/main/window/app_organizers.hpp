@@ -114,6 +114,8 @@ public:
     QLabel* select_request_items = nullptr;
     QPushButton* button_generate_checkbox_list = nullptr;
     QScrollArea* filtered_list_frame = nullptr;
+    // In the checklist's frame, for a software whose organizers are not read.
+    QLabel* label_no_items = nullptr;
     QPushButton* button_select_all_items = nullptr;
     QPushButton* button_select_no_items = nullptr;
     QLabel* output_file_type = nullptr;
@@ -142,6 +144,7 @@ public:
     QLabel* closing_message = nullptr;
 
 protected:
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -151,6 +154,14 @@ private:
     // are enabled. False when the folder cannot be used (said on the
     // standard error stream).
     bool use_folder(const std::string& chosen);
+    // "Found N PDFs at {folder}", counted now: files come and go while the
+    // window is open. The label stays as it was when the folder cannot be
+    // listed (a run says why).
+    void show_pdf_count();
+    void show_pdf_count(std::size_t pdf_count);
+    // "Selected {workbook}", and for a run that writes CSV, that the
+    // sheets are not added to it.
+    void show_extra_sheets(const std::string& file_type);
     // At start: the folder chosen last, when it still exists; a folder that
     // no longer does is named once and forgotten.
     void restore_remembered_folder();
@@ -162,6 +173,9 @@ private:
     // Rebuilds the check boxes; false when the checklist cannot be built
     // (reported on the standard error stream, the frame left empty).
     bool rebuild_checklist();
+    // Every control says what it does when the pointer rests on it, and a
+    // focused button is pressed by Enter and Return as by Space.
+    void explain_and_key_controls();
     void connect_actions();
     void add_row(QWidget* widget, int space_above = 10, int space_below = 10);
     // Buttons side by side, sharing the row's width.

@@ -11,27 +11,30 @@ QString option_key(const QString& choice_name) {
     return QStringLiteral("options/") + choice_name;
 }
 
+// The user's own store: the registry on Windows, a file on Linux, unless
+// the default format was changed (the tests keep theirs in files of their
+// own).
+QSettings user_settings() {
+    return QSettings(QSettings::defaultFormat(), QSettings::UserScope, settings_organization,
+                     settings_application);
+}
+
 }  // namespace
 
 QString remembered_organizer_folder() {
-    return QSettings(settings_organization, settings_application)
-        .value(organizer_folder_key)
-        .toString();
+    return user_settings().value(organizer_folder_key).toString();
 }
 
 void remember_organizer_folder(const QString& folder) {
-    QSettings(settings_organization, settings_application).setValue(organizer_folder_key, folder);
+    user_settings().setValue(organizer_folder_key, folder);
 }
 
 QString remembered_option(const QString& choice_name) {
-    return QSettings(settings_organization, settings_application)
-        .value(option_key(choice_name))
-        .toString();
+    return user_settings().value(option_key(choice_name)).toString();
 }
 
 void remember_option(const QString& choice_name, const QString& option_text) {
-    QSettings(settings_organization, settings_application)
-        .setValue(option_key(choice_name), option_text);
+    user_settings().setValue(option_key(choice_name), option_text);
 }
 
 }  // namespace sorvanta

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QPalette>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -237,6 +238,11 @@ run_results_panel::run_results_panel(file_choosers& choosers, desktop_opener& op
     message->setVisible(false);
     column->addWidget(message, 0, Qt::AlignLeft);
 
+    table->setToolTip(to_qt(window_texts::results_table_tooltip));
+    button_open_list->setToolTip(to_qt(window_texts::open_list_tooltip));
+    button_open_folder->setToolTip(to_qt(window_texts::open_folder_tooltip));
+    button_save_report->setToolTip(to_qt(window_texts::save_report_tooltip));
+
     connect(button_open_list, &QPushButton::clicked, this, [this] { open_list(); });
     connect(button_open_folder, &QPushButton::clicked, this, [this] { open_folder(); });
     connect(button_save_report, &QPushButton::clicked, this, [this] { save_report(); });
@@ -260,6 +266,8 @@ void run_results_panel::show_report(std::vector<organizer_record> records) {
     records_ = std::move(records);
     table->show_records(records_);
     table->setVisible(true);
+    // Each run's results are read from their first column.
+    table->horizontalScrollBar()->setValue(0);
     enable_buttons();
 }
 

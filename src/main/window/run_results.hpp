@@ -109,7 +109,6 @@ public:
     // Whether the message line tells of a failure.
     bool message_is_error() const { return message_is_error_; }
 
-
     run_results_table* table = nullptr;
     QPushButton* button_open_list = nullptr;
     QPushButton* button_open_folder = nullptr;

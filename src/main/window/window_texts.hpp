@@ -97,6 +97,57 @@ inline const std::string attention_no_taxpayer_email = "No taxpayer e-mail: a ma
 inline const std::string attention_unread_text =
     "Text that no field reads: documents may be missing from the list (see the Problem column)";
 
+// What each control does, shown when the pointer rests on it.
+inline const std::string tax_software_tooltip =
+    "The tax software that printed the organizers: it decides how they are read and which "
+    "items can be requested";
+inline const std::string organizer_folder_tooltip =
+    "Choose the folder of organizers (PDF); the list is written into the same folder";
+inline const std::string switch_software_tooltip =
+    "Choose the tax software that printed most of the organizers in this folder";
+inline const std::string output_format_tooltip =
+    "How the list is laid out: a row per document, a row per organizer, or a file per client";
+inline const std::string refresh_checklist_tooltip =
+    "Builds the checklist of request items again from the mapping file, every item ticked";
+inline const std::string checklist_item_tooltip =
+    "Ticked, the list requests this document from each client whose organizer lists it";
+inline const std::string select_all_tooltip = "Ticks every request item";
+inline const std::string select_none_tooltip = "Unticks every request item";
+inline const std::string file_type_tooltip =
+    "The kind of file the list is written as: an Excel workbook (xlsx) or plain text (csv)";
+inline const std::string extra_sheets_tooltip =
+    "Choose an Excel workbook whose sheets are added to each xlsx list written";
+inline const std::string clear_extra_sheets_tooltip =
+    "Forgets the chosen workbook: no sheets are added";
+inline const std::string file_name_override_tooltip =
+    "The start of the written files' names, in place of \"Document Request List\"";
+inline const std::string timestamp_tooltip =
+    "Ticked, the time of the run is added to the file name, so an earlier list is kept";
+inline const std::string suppress_label_tooltip =
+    "Ticked, each document is written without its label: \"ABC Corp\", not \"W-2: ABC Corp\"";
+inline const std::string bold_labels_tooltip =
+    "Ticked, bolds the text before the first colon of each cell; in one line per organizer, the "
+    "first label of each cell";
+inline const std::string support_log_tooltip =
+    "Ticked, every step of the runs is written to organizer.log in the organizer folder, for "
+    "support";
+inline const std::string process_tooltip =
+    "Reads every organizer of the folder and writes the document request list";
+inline const std::string stop_tooltip = "Stops the run after the current page; nothing is written";
+inline const std::string close_tooltip = "Closes Sorvanta; a run in progress ends with it";
+inline const std::string open_list_tooltip = "Opens the written list with the desktop's program";
+inline const std::string open_folder_tooltip = "Opens the organizer folder in the file manager";
+inline const std::string save_report_tooltip =
+    "Saves what became of each organizer as a CSV or JSON file";
+inline const std::string results_table_tooltip =
+    "What became of each organizer of the last run; highlighted rows need a look";
+
+// Below the chosen extra-sheets workbook, when a run writes CSV.
+inline const std::string extra_sheets_in_xlsx_only = "Extra sheets are written to xlsx files only";
+
+// In the checklist's place for a software whose organizers are not read.
+inline const std::string no_items_for_software = "GoSystem Tax RS organizers are not read yet";
+
 inline const std::string suggested_report_name = "Run Report.csv";
 
 inline const std::string no_folder_selected = "No folder selected";

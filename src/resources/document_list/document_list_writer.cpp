@@ -59,8 +59,9 @@ std::optional<std::string> open_test(const std::filesystem::path& target,
         case platform::write_access::held_by_another_program:
             return std::string(file_open_message);
         case platform::write_access::read_only:
-            throw output_error(target_name, "the file is read-only (" + cause +
-                                                "): make it writable, or move it away, and run again");
+            throw output_error(target_name,
+                               "the file is read-only (" + cause +
+                                   "): make it writable, or move it away, and run again");
         case platform::write_access::refused:
             break;
     }

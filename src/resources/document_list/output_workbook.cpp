@@ -57,9 +57,12 @@ void write_table_cell(xlsx_sheet& sheet, std::uint32_t row, std::uint32_t column
 }
 
 // The "Documents" cells hold one document per line: they wrap, so that the
-// lines stay inside their row instead of running over the rows below.
+// lines stay inside their row instead of running over the rows below. Every
+// cell stands at the top of its row, so that a client's name is printed
+// beside the first of its documents.
+const cell_style index_style{.top = true};
 cell_style data_style(const table& rows, std::size_t column) {
-    return {.wrap = rows.columns()[column] == documents_column_name};
+    return {.wrap = rows.columns()[column] == documents_column_name, .top = true};
 }
 
 // The lines of a cell's text form: its line feeds plus one.
@@ -103,7 +106,7 @@ void write_document_list_sheet(xlsx_workbook& workbook, const table& rows, bool 
             sheet.set_row_height(sheet_row, *height);
         }
         if (index) {
-            sheet.write_number(sheet_row, 0, static_cast<double>(row_number));
+            sheet.write_number(sheet_row, 0, static_cast<double>(row_number), index_style);
         }
         for (std::uint32_t column = 0; column < cells.size(); ++column) {
             write_table_cell(sheet, sheet_row, first_column + column, cells[column], bold_labels,
@@ -118,6 +121,7 @@ void write_document_list_sheet(xlsx_workbook& workbook, const table& rows, bool 
     if (last_column > 0) {
         sheet.freeze_first_row();
         sheet.add_autofilter(static_cast<std::uint32_t>(rows.row_count()), last_column - 1);
+        sheet.print_one_page_wide_with_headers();
     }
 }
 

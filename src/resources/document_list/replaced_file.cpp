@@ -37,7 +37,8 @@ bool is_private_folder_name(std::string_view name) {
         !name.starts_with(private_folder_prefix) || !name.ends_with(private_folder_suffix)) {
         return false;
     }
-    const std::string_view digits = name.substr(private_folder_prefix.size(), private_folder_digits);
+    const std::string_view digits =
+        name.substr(private_folder_prefix.size(), private_folder_digits);
     return digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
@@ -92,8 +93,8 @@ std::optional<std::string> file_name_problem(const std::filesystem::path& target
     const std::size_t longest = platform::longest_file_name(folder_of(target));
     if (name.size() > longest) {
         return "the file name is too long: " + std::to_string(name.size()) + " " +
-               std::string(platform::file_name_length_unit()) +
-               ", where the file system allows " + std::to_string(longest);
+               std::string(platform::file_name_length_unit()) + ", where the file system allows " +
+               std::to_string(longest);
     }
     return std::nullopt;
 }

@@ -297,6 +297,13 @@ void xlsx_sheet::freeze_first_row() {
     worksheet_freeze_panes(sheet_, 1, 0);
 }
 
+void xlsx_sheet::print_one_page_wide_with_headers() {
+    worksheet_set_landscape(sheet_);
+    worksheet_fit_to_pages(sheet_, 1, 0);
+    check_write(worksheet_repeat_rows(sheet_, 0, 0), 0, 0);
+    check_write(worksheet_set_footer(sheet_, "&L&F&RPage &P of &N"), 0, 0);
+}
+
 void xlsx_sheet::add_autofilter(std::uint32_t last_row, std::uint32_t last_column) {
     check_bounds(last_row, last_column);
     check_write(worksheet_autofilter(sheet_, 0, 0, last_row, last_column), 0, 0);
@@ -395,6 +402,9 @@ lxw_format* xlsx_workbook::format_for(cell_style style) {
     }
     if (style.wrap) {
         format_set_text_wrap(format);
+    }
+    if (style.top) {
+        format_set_align(format, LXW_ALIGN_VERTICAL_TOP);
     }
     formats_.emplace(style, format);
     return format;

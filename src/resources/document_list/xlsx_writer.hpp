@@ -58,6 +58,9 @@ struct cell_style {
     number_display numbers = number_display::general;
     // Lines wrap inside the cell, and the row grows to show them.
     bool wrap = false;
+    // The text stands at the top of the cell, beside the first line of a
+    // taller neighbour.
+    bool top = false;
 
     auto operator<=>(const cell_style&) const = default;
 };
@@ -109,6 +112,9 @@ public:
     // A filter button on each column of the first row, over the rows up to
     // last_row.
     void add_autofilter(std::uint32_t last_row, std::uint32_t last_column);
+    // Prints across the paper, all columns on one page wide, the first row
+    // atop every page, and a footer with the file name and "Page 2 of 5".
+    void print_one_page_wide_with_headers();
 
     // Throws output_error, naming the first row beyond the limit, when a
     // sheet of row_count rows does not fit Excel's sheet.

@@ -263,8 +263,8 @@ bool unread_text_tally::is_printed_label(const std::string& section_key,
                                          const unread_line& line) const {
     const int section_pages = pages_of(section_key);
     const auto found = pages_by_line_place_.find(place_of(section_key, line));
-    return section_pages >= 2 && found != pages_by_line_place_.end() &&
-           found->second == section_pages;
+    return section_pages < 2 ||
+           (found != pages_by_line_place_.end() && found->second == section_pages);
 }
 
 std::vector<checked_page> unread_text_tally::unread_pages(std::size_t organizer) const {

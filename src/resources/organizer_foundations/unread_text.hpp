@@ -13,7 +13,9 @@
 //
 // Across a folder, text that stands at the same place on every page of a
 // section (at least two pages) is a printed label too: unread_text_tally
-// leaves it out.
+// leaves it out. A section with a single page gives nothing to compare,
+// so its printed headings cannot be told from data: no text of it is
+// taken for unread, rather than every such heading for a moved field.
 //
 // Coordinates are page space (page_text.hpp): points, origin at the page's
 // top-left corner, y growing downward.
@@ -140,7 +142,8 @@ public:
     int pages_of(const std::string& section_key) const;
 
     // Whether a line stands at the same place on every page of its section,
-    // over at least two pages.
+    // over at least two pages, or is on the one page of its section, which
+    // nothing tells apart from a printed label.
     bool is_printed_label(const std::string& section_key, const unread_line& line) const;
 
 private:
