@@ -1,7 +1,14 @@
 // Organizer PDFs opened with MuPDF: page count, the text of each page (as a
 // page text dictionary, a word list and a block list, see page_text.hpp),
-// text search, and the form field map. This is the only place that talks to
-// MuPDF; everything it hands out is a plain value.
+// text search, and the form field map. Everything it hands out is a plain
+// value.
+//
+// These files, and only these, call MuPDF (besides the benchmark's
+// extraction floor in tools/): pdf_document.cpp and the parts of the reading
+// beside it, whose headers only this folder includes: pdf_mupdf_calls.hpp
+// (the call wrapper and the object reader), pdf_reading_budget (memory, time
+// and the page-time watchdog), pdf_page_tree, pdf_form_fields,
+// pdf_resource_nesting and pdf_text_extraction (each a .hpp and a .cpp).
 //
 // Reading: a document is read whole when it is opened. The file is read into
 // memory in one go, then every page's text is extracted and its dictionary
