@@ -31,6 +31,7 @@
 #include "organizer_foundations/mapping_file.hpp"
 #include "organizer_foundations/program_location.hpp"
 #include "organizer_foundations/text_utilities.hpp"
+#include "organizer_foundations/utf8_path.hpp"
 #include "run_report.hpp"
 #include "support/captured_standard_error.hpp"
 #include "support/csv_file.hpp"
@@ -240,7 +241,7 @@ std::vector<expected_row> rows_of_the_keep_going_run(const std::string& folder) 
          "Skipped: the organizer shows no year"},
         {lee, "skipped: later year", "2025", "610", "", "", attention_level::none, ""},
         {broken, "failed", "", "", "", "", attention_level::problem,
-         "Failed: " + folder + broken + ": cannot be opened as a PDF: "},
+         "Failed: " + shown_path(folder + broken) + ": cannot be opened as a PDF: "},
     };
 }
 
@@ -256,12 +257,12 @@ TEST_F(run_results_test, a_run_that_skips_unreadable_organizers_shows_each_one_i
     const std::string folder = folder_.location();
     const std::vector<std::string> message = lines_of(organizers().current_organizer->text());
     ASSERT_EQ(message.size(), 6u) << organizers().current_organizer->text().toStdString();
-    EXPECT_EQ(message[0], "Data exported to " + folder + "Document Request List.csv");
+    EXPECT_EQ(message[0], "Data exported to " + shown_path(folder + "Document Request List.csv"));
     EXPECT_EQ(message[1], "");
-    EXPECT_TRUE(
-        message[2].starts_with("Error: " + folder + broken + ": cannot be opened as a PDF: "))
+    EXPECT_TRUE(message[2].starts_with("Error: " + shown_path(folder + broken) +
+                                       ": cannot be opened as a PDF: "))
         << message[2];
-    EXPECT_EQ(message[3], "Warning: " + folder + garcia + ": " + garcia_problem);
+    EXPECT_EQ(message[3], "Warning: " + shown_path(folder + garcia) + ": " + garcia_problem);
     EXPECT_EQ(message[4], "");
     EXPECT_EQ(message[5],
               "7 organizers: 4 exported, 1 skipped (later year), 1 skipped (no year), 1 failed, "
@@ -469,8 +470,9 @@ TEST_F(run_results_test, open_list_and_open_folder_hand_the_paths_to_the_desktop
     QTest::mouseClick(results().button_open_list, Qt::LeftButton);
     QTest::mouseClick(results().button_open_folder, Qt::LeftButton);
     ASSERT_EQ(opened_.size(), 2u);
-    EXPECT_EQ(opened_[0].toLocalFile().toStdString(), written_list().string());
-    EXPECT_EQ(opened_[1].toLocalFile().toStdString(), folder_.location());
+    EXPECT_EQ(path_from_utf8(opened_[0].toLocalFile().toStdString()), written_list());
+    EXPECT_EQ(path_from_utf8(opened_[1].toLocalFile().toStdString()),
+              path_from_utf8(folder_.location()));
     EXPECT_FALSE(results().message->isVisibleTo(&window_));
 
     // The desktop has no program for it: the status line says so, in error
@@ -478,15 +480,17 @@ TEST_F(run_results_test, open_list_and_open_folder_hand_the_paths_to_the_desktop
     can_open_ = false;
     QTest::mouseClick(results().button_open_list, Qt::LeftButton);
     EXPECT_EQ(organizers().current_organizer->text().toStdString(),
-              "No program to open " + written_list().string() + ": open it from the file manager");
+              "No program to open " + shown_path(utf8_from_path(written_list())) +
+                  ": open it from the file manager");
     EXPECT_EQ(organizers().current_tone(), tone::error);
     QTest::mouseClick(results().button_open_folder, Qt::LeftButton);
-    EXPECT_EQ(organizers().current_organizer->text().toStdString(),
-              "No program to open " + folder_.location() + ": open it from the file manager");
+    EXPECT_EQ(
+        organizers().current_organizer->text().toStdString(),
+        "No program to open " + shown_path(folder_.location()) + ": open it from the file manager");
     std::filesystem::remove(written_list());
     QTest::mouseClick(results().button_open_list, Qt::LeftButton);
     EXPECT_EQ(results().message->text().toStdString(),
-              "Error: " + written_list().string() + " no longer exists");
+              "Error: " + shown_path(utf8_from_path(written_list())) + " no longer exists");
     EXPECT_TRUE(results().message_is_error());
     EXPECT_EQ(opened_.size(), 4u);
 
@@ -563,7 +567,8 @@ TEST_F(run_results_test, a_run_stops_on_request_and_the_window_stays_usable_mean
     QTest::mouseClick(organizers().button_select_all_items, Qt::LeftButton);
     ASSERT_TRUE(run_to_the_end());
     EXPECT_EQ(organizers().current_organizer->text().toStdString(),
-              "Data exported to " + written_list().string() + "\n\n1 organizer: 1 exported");
+              "Data exported to " + shown_path(utf8_from_path(written_list())) +
+                  "\n\n1 organizer: 1 exported");
     EXPECT_TRUE(std::filesystem::exists(written_list()));
 }
 

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -374,7 +375,8 @@ bool app_organizers::use_folder(const std::string& chosen) {
     closing_message->clear();
     results->clear();
     progress_run->setVisible(false);
-    organizer_location_ = chosen + "/";
+    // Paths travel with "/" whatever the chooser gave.
+    organizer_location_ = from_qt(QDir::fromNativeSeparators(to_qt(chosen))) + "/";
     results->set_folder(organizer_location_);
     folder_software_.reset();
     show_software_proposal();

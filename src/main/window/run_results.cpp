@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "organizer_foundations/text_utilities.hpp"
+#include "organizer_foundations/utf8_path.hpp"
 #include "window/window_texts.hpp"
 
 namespace sorvanta {
@@ -296,8 +297,8 @@ void run_results_panel::open_folder() {
 
 void run_results_panel::open_path(const std::string& path) {
     std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::path(path), error)) {
-        show_message("Error: " + path + " no longer exists", true);
+    if (!std::filesystem::exists(path_from_utf8(path), error)) {
+        show_message("Error: " + printable(shown_path(path)) + " no longer exists", true);
         return;
     }
     show_message("", false);
