@@ -507,7 +507,7 @@ TEST_P(fitting_a_practice_mapping, a_run_warns_of_the_text_no_field_reads) {
     EXPECT_TRUE(lines.front().starts_with("Data exported to ")) << ran.standard_output;
     const std::string clause = "(" + tested.section + "): " + tested.warned;
     const auto warnings = std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
-        return line.starts_with("Warning: " + folder.location()) &&
+        return line.starts_with("Warning: " + folder.shown("")) &&
                line.find(clause) != std::string::npos;
     });
     EXPECT_EQ(warnings, tested.organizers) << ran.standard_output;
@@ -587,7 +587,7 @@ TEST_F(fit_command, organizers_of_another_software_name_it) {
     EXPECT_TRUE(has_line(text, "No organizer was fitted. Did you select the correct Tax Software?"))
         << text;
     for (const char* file_name : {"2024 X318 Smith.pdf", "2024 X507 Garcia.pdf"}) {
-        EXPECT_TRUE(has_line(text, "Error: " + folder.location() + file_name +
+        EXPECT_TRUE(has_line(text, "Error: " + folder.shown(file_name) +
                                        ": this looks like a CCH organizer, not a Lacerte one: "
                                        "choose CCH Axcess or CCH ProSystem fx"))
             << text;
@@ -654,7 +654,7 @@ TEST_F(fit_command, an_ultratax_form_field_that_the_mapping_lacks_is_named) {
         EXPECT_TRUE(record["problem"].get<std::string>().starts_with(expected_clause))
             << record["problem"];
         EXPECT_TRUE(has_line(ran.standard_output,
-                             "Warning: " + folder.location() + file_name + ": " + expected_clause))
+                             "Warning: " + folder.shown(file_name) + ": " + expected_clause))
             << ran.standard_output;
     }
 }
