@@ -1,4 +1,4 @@
-#include "cli_choices.hpp"
+#include "cli/cli_choices.hpp"
 
 #include <cerrno>
 #include <filesystem>
@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "export_dispatch.hpp"
-#include "organizer_foundations/logging.hpp"
-#include "organizer_foundations/mapping_location.hpp"
-#include "organizer_foundations/platform.hpp"
-#include "organizer_foundations/text_utilities.hpp"
-#include "organizer_foundations/utf8_path.hpp"
-#include "run_options.hpp"
+#include "base/logging.hpp"
+#include "base/platform.hpp"
+#include "base/text_utilities.hpp"
+#include "base/utf8_path.hpp"
+#include "organizer_foundations/mapping/mapping_location.hpp"
+#include "run/export_dispatch.hpp"
+#include "run/run_options.hpp"
 
 namespace sorvanta::cli {
 namespace {

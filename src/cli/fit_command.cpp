@@ -1,22 +1,22 @@
-#include "fit_command.hpp"
+#include "cli/fit_command.hpp"
 
 #include <exception>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 
-#include "checklist.hpp"
-#include "cli_choices.hpp"
-#include "fit_report.hpp"
-#include "fit_run.hpp"
-#include "log_setup.hpp"
-#include "organizer_foundations/text_utilities.hpp"
-#include "organizer_foundations/trace_output.hpp"
-#include "printing_observer.hpp"
-#include "processing_loops.hpp"
-#include "reading_limit_options.hpp"
-#include "report_file.hpp"
-#include "run_options.hpp"
+#include "base/text_utilities.hpp"
+#include "base/trace_output.hpp"
+#include "cli/cli_choices.hpp"
+#include "cli/printing_observer.hpp"
+#include "cli/reading_limit_options.hpp"
+#include "fit/fit_report.hpp"
+#include "fit/fit_run.hpp"
+#include "run/checklist.hpp"
+#include "run/log_setup.hpp"
+#include "run/processing_loops.hpp"
+#include "run/report_file.hpp"
+#include "run/run_options.hpp"
 
 namespace sorvanta::cli {
 namespace {

@@ -7,7 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
-#include "organizer_foundations/pdf_document.hpp"
+#include "organizer_foundations/pdf/pdf_document.hpp"
 
 namespace sorvanta::cli {
 

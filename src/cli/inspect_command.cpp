@@ -1,12 +1,12 @@
-#include "inspect_command.hpp"
+#include "cli/inspect_command.hpp"
 
 #include <charconv>
 #include <cstdio>
 
-#include "cli_choices.hpp"
-#include "log_setup.hpp"
-#include "organizer_foundations/input_error.hpp"
-#include "organizer_foundations/pdf_document.hpp"
+#include "base/file_error.hpp"
+#include "cli/cli_choices.hpp"
+#include "organizer_foundations/pdf/pdf_document.hpp"
+#include "run/log_setup.hpp"
 
 namespace sorvanta::cli {
 namespace {

@@ -1,12 +1,12 @@
-#include "items_command.hpp"
+#include "cli/items_command.hpp"
 
 #include <exception>
 #include <iostream>
 
-#include "checklist.hpp"
-#include "cli_choices.hpp"
-#include "log_setup.hpp"
-#include "organizer_foundations/text_utilities.hpp"
+#include "base/text_utilities.hpp"
+#include "cli/cli_choices.hpp"
+#include "run/checklist.hpp"
+#include "run/log_setup.hpp"
 
 namespace sorvanta::cli {
 

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "cli_choices.hpp"
-#include "fit_command.hpp"
-#include "inspect_command.hpp"
-#include "items_command.hpp"
-#include "mapping_command.hpp"
-#include "organizer_foundations/platform.hpp"
-#include "run_command.hpp"
-#include "run_options.hpp"
+#include "base/platform.hpp"
+#include "cli/cli_choices.hpp"
+#include "cli/fit_command.hpp"
+#include "cli/inspect_command.hpp"
+#include "cli/items_command.hpp"
+#include "cli/mapping_command.hpp"
+#include "cli/run_command.hpp"
+#include "run/run_options.hpp"
 
 int main(int argc, char** argv) {
     sorvanta::platform::prepare_console();

@@ -1,17 +1,17 @@
-#include "mapping_command.hpp"
+#include "cli/mapping_command.hpp"
 
 #include <exception>
 #include <iostream>
 
-#include "checklist.hpp"
-#include "cli_choices.hpp"
-#include "log_setup.hpp"
-#include "mapping_copy.hpp"
-#include "organizer_foundations/input_error.hpp"
-#include "organizer_foundations/mapping_file.hpp"
-#include "organizer_foundations/mapping_location.hpp"
-#include "organizer_foundations/platform.hpp"
-#include "organizer_foundations/text_utilities.hpp"
+#include "base/file_error.hpp"
+#include "base/platform.hpp"
+#include "base/text_utilities.hpp"
+#include "cli/cli_choices.hpp"
+#include "organizer_foundations/mapping/mapping_file.hpp"
+#include "organizer_foundations/mapping/mapping_location.hpp"
+#include "run/checklist.hpp"
+#include "run/log_setup.hpp"
+#include "run/mapping_copy.hpp"
 
 namespace sorvanta::cli {
 namespace {

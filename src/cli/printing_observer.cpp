@@ -1,9 +1,9 @@
-#include "printing_observer.hpp"
+#include "cli/printing_observer.hpp"
 
 #include <ostream>
 
-#include "organizer_foundations/platform.hpp"
-#include "organizer_foundations/text_utilities.hpp"
+#include "base/platform.hpp"
+#include "base/text_utilities.hpp"
 
 namespace sorvanta::cli {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "run_observer.hpp"
+#include "run/run_observer.hpp"
 
 namespace sorvanta::cli {
 

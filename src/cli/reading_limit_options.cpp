@@ -1,10 +1,10 @@
-#include "reading_limit_options.hpp"
+#include "cli/reading_limit_options.hpp"
 
 #include <charconv>
 #include <cmath>
 #include <string>
 
-#include "organizer_foundations/text_utilities.hpp"
+#include "base/text_utilities.hpp"
 
 namespace sorvanta::cli {
 namespace {

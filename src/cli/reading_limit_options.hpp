@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "organizer_foundations/pdf_document.hpp"
+#include "organizer_foundations/pdf/pdf_document.hpp"
 
 namespace sorvanta::cli {
 

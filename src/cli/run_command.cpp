@@ -1,4 +1,4 @@
-#include "run_command.hpp"
+#include "cli/run_command.hpp"
 
 #include <algorithm>
 #include <exception>
@@ -6,18 +6,18 @@
 #include <iostream>
 #include <optional>
 
-#include "checklist.hpp"
-#include "cli_choices.hpp"
-#include "log_setup.hpp"
-#include "organizer_folder.hpp"
-#include "organizer_foundations/text_utilities.hpp"
-#include "organizer_foundations/trace_output.hpp"
-#include "printing_observer.hpp"
-#include "processing_run.hpp"
-#include "reading_limit_options.hpp"
-#include "report_file.hpp"
-#include "run_options.hpp"
-#include "run_report.hpp"
+#include "base/text_utilities.hpp"
+#include "base/trace_output.hpp"
+#include "cli/cli_choices.hpp"
+#include "cli/printing_observer.hpp"
+#include "cli/reading_limit_options.hpp"
+#include "run/checklist.hpp"
+#include "run/log_setup.hpp"
+#include "run/organizer_folder.hpp"
+#include "run/processing_run.hpp"
+#include "run/report_file.hpp"
+#include "run/run_options.hpp"
+#include "run/run_report.hpp"
 
 namespace sorvanta::cli {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "organizer_foundations/pdf_document.hpp"
+#include "organizer_foundations/pdf/pdf_document.hpp"
 
 namespace sorvanta::cli {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "base/program_location.hpp"
 #include "cch_organizer/cch_organizer.hpp"
 #include "cch_pages.hpp"
-#include "organizer_foundations/mapping_file.hpp"
-#include "organizer_foundations/program_location.hpp"
+#include "organizer_foundations/mapping/mapping_file.hpp"
 #include "organizer_foundations/table.hpp"
 #include "support/reader_case.hpp"
 

@@ -3,9 +3,9 @@
 // by hand.
 #include <gtest/gtest.h>
 
+#include "base/program_location.hpp"
 #include "cch_samples.hpp"
-#include "organizer_foundations/mapping_file.hpp"
-#include "organizer_foundations/program_location.hpp"
+#include "organizer_foundations/mapping/mapping_file.hpp"
 #include "support/csv_file.hpp"
 #include "support/expected_rows.hpp"
 #include "support/subprocess.hpp"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cch_case.hpp"
-#include "organizer_foundations/pdf_document.hpp"
+#include "organizer_foundations/pdf/pdf_document.hpp"
 #include "support/captured_log.hpp"
 
 namespace sorvanta::testing {

@@ -2,8 +2,8 @@
 // appends, and the malformed mapping files it refuses.
 #include <gtest/gtest.h>
 
+#include "base/file_error.hpp"
 #include "cch_case.hpp"
-#include "organizer_foundations/input_error.hpp"
 
 namespace sorvanta::testing {
 namespace {

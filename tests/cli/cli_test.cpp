@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "checklist.hpp"
-#include "organizer_foundations/mapping_file.hpp"
-#include "organizer_foundations/program_location.hpp"
-#include "organizer_foundations/text_utilities.hpp"
-#include "processing_loops.hpp"
+#include "base/program_location.hpp"
+#include "base/text_utilities.hpp"
+#include "organizer_foundations/mapping/mapping_file.hpp"
+#include "run/checklist.hpp"
+#include "run/processing_loops.hpp"
 #include "support/refused_file.hpp"
 #include "support/subprocess.hpp"
 #include "support/temporary_directory.hpp"

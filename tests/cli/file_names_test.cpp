@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "organizer_foundations/mapping_file.hpp"
-#include "organizer_foundations/program_location.hpp"
-#include "organizer_foundations/text_utilities.hpp"
-#include "organizer_foundations/utf8_path.hpp"
+#include "base/program_location.hpp"
+#include "base/text_utilities.hpp"
+#include "base/utf8_path.hpp"
+#include "organizer_foundations/mapping/mapping_file.hpp"
 #include "support/csv_file.hpp"
 #include "support/special_files.hpp"
 #include "support/subprocess.hpp"

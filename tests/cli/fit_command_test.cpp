@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "base/platform.hpp"
+#include "base/program_location.hpp"
 #include "cch_pages.hpp"
 #include "drake_pages.hpp"
 #include "fixture_pdf.hpp"
 #include "lacerte_pages.hpp"
-#include "organizer_foundations/mapping_file.hpp"
-#include "organizer_foundations/platform.hpp"
-#include "organizer_foundations/program_location.hpp"
+#include "organizer_foundations/mapping/mapping_file.hpp"
 #include "support/csv_file.hpp"
 #include "support/subprocess.hpp"
 #include "support/temporary_directory.hpp"

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "base/platform.hpp"
+#include "base/program_location.hpp"
 #include "cch_samples.hpp"
-#include "organizer_foundations/mapping_file.hpp"
-#include "organizer_foundations/platform.hpp"
-#include "organizer_foundations/program_location.hpp"
+#include "organizer_foundations/mapping/mapping_file.hpp"
 #include "support/csv_file.hpp"
 #include "support/special_files.hpp"
 #include "support/subprocess.hpp"

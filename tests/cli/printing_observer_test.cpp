@@ -1,4 +1,4 @@
-#include "printing_observer.hpp"
+#include "cli/printing_observer.hpp"
 
 #include <gtest/gtest.h>
 

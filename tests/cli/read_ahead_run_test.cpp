@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "organizer_foundations/program_location.hpp"
-#include "organizer_foundations/text_utilities.hpp"
+#include "base/program_location.hpp"
+#include "base/text_utilities.hpp"
 #include "support/damaged_pdf.hpp"
 #include "support/subprocess.hpp"
 #include "support/temporary_directory.hpp"

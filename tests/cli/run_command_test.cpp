@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "base/platform.hpp"
+#include "base/program_location.hpp"
+#include "base/text_utilities.hpp"
 #include "cch_samples.hpp"
-#include "organizer_foundations/mapping_file.hpp"
-#include "organizer_foundations/platform.hpp"
-#include "organizer_foundations/program_location.hpp"
-#include "organizer_foundations/text_utilities.hpp"
+#include "organizer_foundations/mapping/mapping_file.hpp"
 #include "support/csv_file.hpp"
 #include "support/subprocess.hpp"
 #include "support/temporary_directory.hpp"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "organizer_foundations/mapping_file.hpp"
-#include "organizer_foundations/program_location.hpp"
+#include "base/program_location.hpp"
+#include "organizer_foundations/mapping/mapping_file.hpp"
 #include "support/csv_file.hpp"
 #include "support/subprocess.hpp"
 #include "support/temporary_directory.hpp"

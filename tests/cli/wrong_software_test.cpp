@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "organizer_foundations/program_location.hpp"
+#include "base/program_location.hpp"
 #include "support/subprocess.hpp"
 #include "support/temporary_directory.hpp"
 

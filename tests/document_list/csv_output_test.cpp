@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "base/platform.hpp"
 #include "document_list/csv_writer.hpp"
 #include "document_list/document_list.hpp"
-#include "organizer_foundations/platform.hpp"
 #include "support/temporary_directory.hpp"
 
 namespace sorvanta {

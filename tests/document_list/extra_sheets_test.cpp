@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 
+#include "base/file_error.hpp"
+#include "base/utf8_path.hpp"
 #include "document_list/document_list.hpp"
 #include "document_list/workbook_reader.hpp"
-#include "organizer_foundations/input_error.hpp"
-#include "organizer_foundations/utf8_path.hpp"
 #include "support/temporary_directory.hpp"
 #include "support/xlsx_inspection.hpp"
 

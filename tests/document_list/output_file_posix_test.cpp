@@ -9,12 +9,12 @@
 
 #include <random>
 
+#include "base/text_utilities.hpp"
+#include "base/utf8_path.hpp"
 #include "document_list/document_list.hpp"
 #include "document_list/output_error.hpp"
 #include "document_list/output_file_support.hpp"
 #include "document_list/replaced_file.hpp"
-#include "organizer_foundations/text_utilities.hpp"
-#include "organizer_foundations/utf8_path.hpp"
 #include "support/captured_log.hpp"
 #include "support/small_file_system.hpp"
 #include "support/temporary_directory.hpp"

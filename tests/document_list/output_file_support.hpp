@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "base/text_utilities.hpp"
+#include "base/utf8_path.hpp"
 #include "document_list/document_list.hpp"
 #include "document_list/output_error.hpp"
 #include "document_list/replaced_file.hpp"
-#include "organizer_foundations/text_utilities.hpp"
-#include "organizer_foundations/utf8_path.hpp"
 
 namespace sorvanta::testing {
 
@@ -36,13 +36,15 @@ inline document_list list_with(const std::string& documents) {
 }
 
 // Writing a list to base as type fails with the target and the cause named.
-inline void expect_refused(const std::string& base, const std::string& type, const std::string& cause) {
+inline void expect_refused(const std::string& base, const std::string& type,
+                           const std::string& cause) {
     try {
         list_with("W-2: ACME").organizer_data_to_excel(base, table(), false, type, "", false);
         ADD_FAILURE() << "written";
     } catch (const output_error& error) {
         // The file is named as a terminal can show it.
-        EXPECT_EQ(std::string(error.what()), printable(shown_path(base + "." + type)) + ": " + cause);
+        EXPECT_EQ(std::string(error.what()),
+                  printable(shown_path(base + "." + type)) + ": " + cause);
     }
 }
 

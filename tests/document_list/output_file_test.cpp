@@ -5,14 +5,14 @@
 
 #include <fstream>
 
+#include "base/file_error.hpp"
+#include "base/text_utilities.hpp"
+#include "base/utf8_path.hpp"
 #include "document_list/document_list.hpp"
 #include "document_list/output_error.hpp"
 #include "document_list/output_file_support.hpp"
 #include "document_list/replaced_file.hpp"
 #include "document_list/xlsx_writer.hpp"
-#include "organizer_foundations/input_error.hpp"
-#include "organizer_foundations/text_utilities.hpp"
-#include "organizer_foundations/utf8_path.hpp"
 #include "support/refused_file.hpp"
 #include "support/temporary_directory.hpp"
 #include "support/xlsx_inspection.hpp"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "base/text_utilities.hpp"
+#include "base/utf8_path.hpp"
 #include "document_list/document_list.hpp"
-#include "organizer_foundations/pdf_document.hpp"
-#include "organizer_foundations/text_utilities.hpp"
-#include "organizer_foundations/utf8_path.hpp"
+#include "organizer_foundations/pdf/pdf_document.hpp"
 #include "support/subprocess.hpp"
 #include "support/temporary_directory.hpp"
 

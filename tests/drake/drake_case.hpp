@@ -12,7 +12,7 @@
 
 #include "drake_organizer/drake_organizer.hpp"
 #include "drake_pages.hpp"
-#include "organizer_foundations/mapping_file.hpp"
+#include "organizer_foundations/mapping/mapping_file.hpp"
 #include "support/reader_case.hpp"
 
 namespace sorvanta::testing {

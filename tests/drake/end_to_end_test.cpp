@@ -6,11 +6,11 @@
 
 #include <set>
 
+#include "base/program_location.hpp"
 #include "drake_samples.hpp"
-#include "organizer_foundations/mapping_file.hpp"
-#include "organizer_foundations/program_location.hpp"
-#include "processing_loops.hpp"
-#include "production_readers.hpp"
+#include "organizer_foundations/mapping/mapping_file.hpp"
+#include "run/processing_loops.hpp"
+#include "run/production_readers.hpp"
 #include "support/csv_file.hpp"
 #include "support/expected_rows.hpp"
 #include "support/recording_observer.hpp"
@@ -177,10 +177,10 @@ TEST(drake_end_to_end, every_layout_and_file_type_with_labels_kept_suppressed_or
             expect_client_files(folder.path(), run);
             continue;
         }
-        EXPECT_NE(result.standard_output.find("Data exported to " +
-                                              folder.shown(run.prefix() + "." + run.file_type) +
-                                              "\n"),
-                  std::string::npos)
+        EXPECT_NE(
+            result.standard_output.find("Data exported to " +
+                                        folder.shown(run.prefix() + "." + run.file_type) + "\n"),
+            std::string::npos)
             << result.standard_output;
         rows table_rows = written_rows(folder.path() / run.prefix(), run.file_type);
         expect_running_counts(take_counters(table_rows, 1));
@@ -219,9 +219,9 @@ TEST(drake_run, numbers_the_organizers_by_running_count_with_gaps_for_skipped_fi
     run_report report(pdf_files);
     processing_loops<production_readers>(options, observer, report)
         .process_drake_organizers(pdf_files);
-    EXPECT_EQ(observer.last_message(),
-              "strong: Data exported to " + folder.shown("Document Request List.csv") +
-                  "\n\n3 organizers: 2 exported, 1 skipped (later year)");
+    EXPECT_EQ(observer.last_message(), "strong: Data exported to " +
+                                           folder.shown("Document Request List.csv") +
+                                           "\n\n3 organizers: 2 exported, 1 skipped (later year)");
     const rows written = read_csv(folder.path() / "Document Request List.csv");
     ASSERT_EQ(written.size(), 3u);
     std::map<std::string, std::string> counters;

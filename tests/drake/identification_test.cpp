@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
+#include "base/file_error.hpp"
 #include "cch_pages.hpp"
 #include "drake_case.hpp"
-#include "organizer_foundations/input_error.hpp"
-#include "organizer_foundations/pdf_document.hpp"
+#include "organizer_foundations/pdf/pdf_document.hpp"
 #include "support/captured_log.hpp"
 
 namespace sorvanta::testing {
@@ -278,8 +278,8 @@ TEST(drake_page_rule, a_harvested_section_without_fields_fails_naming_it) {
         reader.process_document_from_organizer();
         ADD_FAILURE() << "no error";
     } catch (const input_error& error) {
-        EXPECT_EQ(std::string(error.what()), shown_path(organizer.mapping_path()) +
-                                                 ": section \"Wages\" has no \"fields\"");
+        EXPECT_EQ(std::string(error.what()),
+                  shown_path(organizer.mapping_path()) + ": section \"Wages\" has no \"fields\"");
     }
 }
 

@@ -7,7 +7,7 @@
 
 #include "cch_pages.hpp"
 #include "fixture_pdf.hpp"
-#include "organizer_foundations/pdf_document.hpp"
+#include "organizer_foundations/pdf/pdf_document.hpp"
 #include "support/temporary_directory.hpp"
 
 namespace sorvanta::testing {

@@ -2,7 +2,7 @@
 // prefix query the UltraTax reader matches field names with.
 #include <gtest/gtest.h>
 
-#include "organizer_foundations/page_text.hpp"
+#include "organizer_foundations/pdf/page_text.hpp"
 
 namespace sorvanta {
 namespace {

@@ -1,4 +1,4 @@
-#include "organizer_foundations/logging.hpp"
+#include "base/logging.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "organizer_foundations/mapping_file.hpp"
+#include "organizer_foundations/mapping/mapping_file.hpp"
 
 #include <gtest/gtest.h>
 
-#include "organizer_foundations/input_error.hpp"
-#include "organizer_foundations/mapping_fields.hpp"
-#include "organizer_foundations/mapping_location.hpp"
-#include "organizer_foundations/program_location.hpp"
-#include "organizer_foundations/text_utilities.hpp"
-#include "organizer_foundations/utf8_path.hpp"
+#include "base/file_error.hpp"
+#include "base/program_location.hpp"
+#include "base/text_utilities.hpp"
+#include "base/utf8_path.hpp"
+#include "organizer_foundations/mapping/mapping_fields.hpp"
+#include "organizer_foundations/mapping/mapping_location.hpp"
 #include "support/special_files.hpp"
 #include "support/temporary_directory.hpp"
 

@@ -1,8 +1,8 @@
-#include "organizer_foundations/request_items.hpp"
+#include "organizer_foundations/mapping/request_items.hpp"
 
 #include <gtest/gtest.h>
 
-#include "organizer_foundations/input_error.hpp"
+#include "base/file_error.hpp"
 
 namespace sorvanta {
 namespace {

@@ -1,4 +1,4 @@
-#include "organizer_foundations/text_utilities.hpp"
+#include "base/text_utilities.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/program_location.hpp"
 #include "cch_samples.hpp"
 #include "fixture_pdf.hpp"
 #include "fuzz_targets.hpp"
-#include "organizer_foundations/mapping_file.hpp"
-#include "organizer_foundations/program_location.hpp"
+#include "organizer_foundations/mapping/mapping_file.hpp"
 #include "support/damaged_pdf.hpp"
 #include "support/temporary_directory.hpp"
 #include "support/xlsx_inspection.hpp"

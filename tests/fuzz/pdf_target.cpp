@@ -1,7 +1,7 @@
+#include "base/file_error.hpp"
 #include "fuzz_input_file.hpp"
 #include "fuzz_targets.hpp"
-#include "organizer_foundations/input_error.hpp"
-#include "organizer_foundations/pdf_document.hpp"
+#include "organizer_foundations/pdf/pdf_document.hpp"
 
 namespace sorvanta::fuzzing {
 

@@ -1,12 +1,12 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "base/file_error.hpp"
+#include "base/text_utilities.hpp"
 #include "document_list/document_list.hpp"
 #include "document_list/output_error.hpp"
 #include "fuzz_input_file.hpp"
 #include "fuzz_targets.hpp"
-#include "organizer_foundations/input_error.hpp"
-#include "organizer_foundations/text_utilities.hpp"
 #include "support/temporary_directory.hpp"
 #include "support/xlsx_inspection.hpp"
 

@@ -10,12 +10,12 @@
 #include <set>
 #include <thread>
 
+#include "base/program_location.hpp"
+#include "base/text_utilities.hpp"
 #include "cch_samples.hpp"
 #include "hostile_pdf.hpp"
 #include "lacerte_samples.hpp"
-#include "organizer_foundations/mapping_file.hpp"
-#include "organizer_foundations/program_location.hpp"
-#include "organizer_foundations/text_utilities.hpp"
+#include "organizer_foundations/mapping/mapping_file.hpp"
 #include "support/csv_file.hpp"
 #include "support/damaged_pdf.hpp"
 #include "support/pdf_update.hpp"

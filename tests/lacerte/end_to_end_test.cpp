@@ -5,9 +5,9 @@
 
 #include <fstream>
 
+#include "base/program_location.hpp"
 #include "lacerte_samples.hpp"
-#include "organizer_foundations/mapping_file.hpp"
-#include "organizer_foundations/program_location.hpp"
+#include "organizer_foundations/mapping/mapping_file.hpp"
 #include "support/csv_file.hpp"
 #include "support/expected_rows.hpp"
 

@@ -4,9 +4,9 @@
 
 #include <map>
 
+#include "base/file_error.hpp"
 #include "lacerte_case.hpp"
-#include "organizer_foundations/input_error.hpp"
-#include "organizer_foundations/pdf_document.hpp"
+#include "organizer_foundations/pdf/pdf_document.hpp"
 #include "support/captured_log.hpp"
 
 namespace sorvanta::testing {

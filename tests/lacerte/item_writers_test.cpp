@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lacerte_case.hpp"
-#include "organizer_foundations/pdf_document.hpp"
+#include "organizer_foundations/pdf/pdf_document.hpp"
 
 namespace sorvanta::testing {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "organizer_foundations/program_location.hpp"
-#include "run_options.hpp"
+#include "base/program_location.hpp"
+#include "run/run_options.hpp"
 #include "support/subprocess.hpp"
 #include "support/temporary_directory.hpp"
 

@@ -1,7 +1,7 @@
 // Documents read ahead on helper threads reach the readers in file order,
 // the same as documents each reader reads itself: the same texts, the same
 // failures, and nothing handed out twice or for the wrong file.
-#include "organizer_foundations/document_read_ahead.hpp"
+#include "organizer_foundations/pdf/document_read_ahead.hpp"
 
 #include <gtest/gtest.h>
 

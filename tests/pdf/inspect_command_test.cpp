@@ -1,4 +1,4 @@
-#include "inspect_command.hpp"
+#include "cli/inspect_command.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // with every entry that is no page keeping its place as a page without text.
 #include <gtest/gtest.h>
 
-#include "organizer_foundations/pdf_document.hpp"
-#include "organizer_foundations/utf8_path.hpp"
+#include "base/utf8_path.hpp"
+#include "organizer_foundations/pdf/pdf_document.hpp"
 #include "support/captured_log.hpp"
 #include "support/damaged_pdf.hpp"
 #include "written_fixture.hpp"

@@ -1,4 +1,4 @@
-#include "organizer_foundations/pdf_document.hpp"
+#include "organizer_foundations/pdf/pdf_document.hpp"
 
 #include <gtest/gtest.h>
 

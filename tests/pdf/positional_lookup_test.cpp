@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "organizer_foundations/input_error.hpp"
+#include "base/file_error.hpp"
 #include "written_fixture.hpp"
 
 namespace sorvanta::testing {

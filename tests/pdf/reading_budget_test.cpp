@@ -5,10 +5,10 @@
 
 #include <thread>
 
+#include "base/platform.hpp"
 #include "hostile_pdf.hpp"
-#include "organizer_foundations/document_read_ahead.hpp"
-#include "organizer_foundations/pdf_document.hpp"
-#include "organizer_foundations/platform.hpp"
+#include "organizer_foundations/pdf/document_read_ahead.hpp"
+#include "organizer_foundations/pdf/pdf_document.hpp"
 #include "support/captured_log.hpp"
 #include "support/damaged_pdf.hpp"
 #include "support/temporary_directory.hpp"

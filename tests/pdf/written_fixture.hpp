@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "base/text_utilities.hpp"
 #include "fixture_pdf.hpp"
-#include "organizer_foundations/pdf_document.hpp"
-#include "organizer_foundations/text_utilities.hpp"
+#include "organizer_foundations/pdf/pdf_document.hpp"
 #include "support/temporary_directory.hpp"
 
 namespace sorvanta::testing {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "organizer_foundations/logging.hpp"
+#include "base/logging.hpp"
 
 namespace sorvanta::testing {
 

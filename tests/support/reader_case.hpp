@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "organizer_foundations/mapping_file.hpp"
-#include "organizer_foundations/mapping_location.hpp"
-#include "organizer_foundations/program_location.hpp"
+#include "base/program_location.hpp"
+#include "organizer_foundations/mapping/mapping_file.hpp"
+#include "organizer_foundations/mapping/mapping_location.hpp"
 #include "organizer_foundations/reader_contract.hpp"
 #include "organizer_foundations/table.hpp"
 #include "support/captured_log.hpp"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "run_observer.hpp"
+#include "run/run_observer.hpp"
 
 namespace sorvanta::testing {
 

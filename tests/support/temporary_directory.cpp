@@ -1,6 +1,6 @@
 #include "support/temporary_directory.hpp"
 
-#include "organizer_foundations/platform.hpp"
+#include "base/platform.hpp"
 
 namespace sorvanta::testing {
 

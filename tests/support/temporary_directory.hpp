@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "organizer_foundations/text_utilities.hpp"
-#include "organizer_foundations/utf8_path.hpp"
+#include "base/text_utilities.hpp"
+#include "base/utf8_path.hpp"
 
 namespace sorvanta::testing {
 

@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-#include "organizer_foundations/utf8_path.hpp"
+#include "base/utf8_path.hpp"
 #include "support/refused_file.hpp"
 #include "support/special_files.hpp"
 #include "support/subprocess.hpp"

@@ -3,8 +3,8 @@
 // written out here by hand; and runs where some files cannot be read.
 #include <gtest/gtest.h>
 
-#include "organizer_foundations/mapping_file.hpp"
-#include "organizer_foundations/program_location.hpp"
+#include "base/program_location.hpp"
+#include "organizer_foundations/mapping/mapping_file.hpp"
 #include "support/csv_file.hpp"
 #include "support/expected_rows.hpp"
 #include "support/subprocess.hpp"
@@ -177,9 +177,8 @@ TEST_F(ultratax_end_to_end, names_each_unreadable_file_and_exports_the_others) {
                                     elsewhere.path());
     EXPECT_EQ(result.exit_status, 1);
     const std::string& message = result.standard_output;
-    EXPECT_NE(
-        message.find("Data exported to " + mixed.shown("Document Request List.csv") + "\n\n"),
-        std::string::npos)
+    EXPECT_NE(message.find("Data exported to " + mixed.shown("Document Request List.csv") + "\n\n"),
+              std::string::npos)
         << message;
     EXPECT_NE(message.find("\nError: " + mixed.shown("notes.pdf") + ": cannot be opened as a PDF"),
               std::string::npos)

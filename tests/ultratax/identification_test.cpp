@@ -2,7 +2,7 @@
 // field names, the client name; and the read of one mapping field.
 #include <gtest/gtest.h>
 
-#include "organizer_foundations/pdf_document.hpp"
+#include "organizer_foundations/pdf/pdf_document.hpp"
 #include "support/captured_log.hpp"
 #include "ultratax_case.hpp"
 
@@ -82,10 +82,9 @@ TEST(ultratax_identification, fails_without_a_marked_name_naming_the_file) {
             organizer_case.open("Scanned.pdf");
             ADD_FAILURE() << "construction succeeded";
         } catch (const ultratax_organizer_error& failure) {
-            EXPECT_EQ(
-                std::string(failure.what()),
-                shown_path(organizer_case.organizer_location() + "Scanned.pdf") +
-                    ": Client number and year not found in form fields data: " + advice);
+            EXPECT_EQ(std::string(failure.what()),
+                      shown_path(organizer_case.organizer_location() + "Scanned.pdf") +
+                          ": Client number and year not found in form fields data: " + advice);
         }
     }
 }

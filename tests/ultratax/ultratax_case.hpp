@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "organizer_foundations/mapping_file.hpp"
+#include "organizer_foundations/mapping/mapping_file.hpp"
 #include "support/reader_case.hpp"
 #include "ultratax_organizer/ultratax_organizer.hpp"
 #include "ultratax_pages.hpp"

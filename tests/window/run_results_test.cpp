@@ -26,13 +26,13 @@
 #include <string>
 #include <vector>
 
+#include "base/program_location.hpp"
+#include "base/text_utilities.hpp"
+#include "base/utf8_path.hpp"
 #include "hostile_pdf.hpp"
 #include "lacerte_samples.hpp"
-#include "organizer_foundations/mapping_file.hpp"
-#include "organizer_foundations/program_location.hpp"
-#include "organizer_foundations/text_utilities.hpp"
-#include "organizer_foundations/utf8_path.hpp"
-#include "run_report.hpp"
+#include "organizer_foundations/mapping/mapping_file.hpp"
+#include "run/run_report.hpp"
 #include "support/captured_standard_error.hpp"
 #include "support/csv_file.hpp"
 #include "support/damaged_pdf.hpp"

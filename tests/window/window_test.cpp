@@ -18,11 +18,11 @@
 #include <filesystem>
 #include <thread>
 
-#include "checklist.hpp"
-#include "organizer_foundations/mapping_file.hpp"
-#include "organizer_foundations/mapping_location.hpp"
-#include "organizer_foundations/program_location.hpp"
-#include "processing_loops.hpp"
+#include "base/program_location.hpp"
+#include "organizer_foundations/mapping/mapping_file.hpp"
+#include "organizer_foundations/mapping/mapping_location.hpp"
+#include "run/checklist.hpp"
+#include "run/processing_loops.hpp"
 #include "support/captured_log.hpp"
 #include "support/csv_file.hpp"
 #include "support/temporary_directory.hpp"

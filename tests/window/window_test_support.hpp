@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "organizer_foundations/mapping_location.hpp"
+#include "organizer_foundations/mapping/mapping_location.hpp"
 #include "window/desktop_opener.hpp"
 #include "window/file_choosers.hpp"
 #include "window/remembered_choices.hpp"

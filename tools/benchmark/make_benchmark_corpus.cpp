@@ -18,17 +18,17 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_utilities.hpp"
+#include "base/utf8_path.hpp"
 #include "cch_samples.hpp"
 #include "drake_samples.hpp"
 #include "fixture_pdf.hpp"
 #include "lacerte_samples.hpp"
-#include "organizer_foundations/mapping_file.hpp"
-#include "organizer_foundations/text_utilities.hpp"
-#include "organizer_foundations/utf8_path.hpp"
-#include "processing_run.hpp"
-#include "run_observer.hpp"
-#include "run_options.hpp"
-#include "run_report.hpp"
+#include "organizer_foundations/mapping/mapping_file.hpp"
+#include "run/processing_run.hpp"
+#include "run/run_observer.hpp"
+#include "run/run_options.hpp"
+#include "run/run_report.hpp"
 #include "ultratax_pages.hpp"
 #include "ultratax_samples.hpp"
 

@@ -7,9 +7,9 @@
 #include <map>
 #include <stdexcept>
 
-#include "organizer_foundations/pdf_document.hpp"
-#include "organizer_foundations/text_utilities.hpp"
-#include "organizer_foundations/utf8_path.hpp"
+#include "base/text_utilities.hpp"
+#include "base/utf8_path.hpp"
+#include "organizer_foundations/pdf/pdf_document.hpp"
 #include "pdf_writer.hpp"
 
 namespace sorvanta::fixtures {

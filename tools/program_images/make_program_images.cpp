@@ -1,7 +1,8 @@
 // Draws the program's images: the logo shown at the top of the window
 // (600 x 214, transparent background), the 16 x 16 window icon and the
-// Windows program icon (sorvanta.ico, several sizes) into ASSETS_FOLDER, and the program's icon for the desktop's menus at the usual
-// sizes into ICON_THEME_FOLDER/hicolor/{size}x{size}/apps/sorvanta.png.
+// Windows program icon (sorvanta.ico, several sizes) into ASSETS_FOLDER, and the program's icon for
+// the desktop's menus at the usual sizes into
+// ICON_THEME_FOLDER/hicolor/{size}x{size}/apps/sorvanta.png.
 //   make_program_images ASSETS_FOLDER ICON_THEME_FOLDER
 #include <QBuffer>
 #include <QDir>
@@ -134,8 +135,7 @@ bool write_program_icon(const QString& path) {
         file.append(png);
     }
     QFile output(path);
-    return output.open(QIODevice::WriteOnly) && output.write(file) == file.size() &&
-           output.flush();
+    return output.open(QIODevice::WriteOnly) && output.write(file) == file.size() && output.flush();
 }
 
 }  // namespace

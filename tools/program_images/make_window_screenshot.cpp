@@ -23,8 +23,8 @@
 #include <string>
 
 #include "lacerte_samples.hpp"
-#include "organizer_foundations/mapping_file.hpp"
-#include "organizer_foundations/mapping_location.hpp"
+#include "organizer_foundations/mapping/mapping_file.hpp"
+#include "organizer_foundations/mapping/mapping_location.hpp"
 #include "window/app.hpp"
 #include "window/app_organizers.hpp"
 

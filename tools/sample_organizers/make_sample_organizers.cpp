@@ -9,12 +9,12 @@
 #include <iostream>
 #include <string>
 
+#include "base/text_utilities.hpp"
 #include "cch_samples.hpp"
 #include "drake_samples.hpp"
 #include "lacerte_samples.hpp"
-#include "organizer_foundations/mapping_file.hpp"
-#include "organizer_foundations/mapping_location.hpp"
-#include "organizer_foundations/text_utilities.hpp"
+#include "organizer_foundations/mapping/mapping_file.hpp"
+#include "organizer_foundations/mapping/mapping_location.hpp"
 #include "ultratax_samples.hpp"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "fixture_pdf.hpp"
-#include "organizer_foundations/mapping_file.hpp"
+#include "organizer_foundations/mapping/mapping_file.hpp"
 
 namespace sorvanta::samples {
 

@@ -4,7 +4,7 @@
 #include <QGridLayout>
 #include <QIcon>
 
-#include "run_options.hpp"
+#include "run/run_options.hpp"
 #include "window/app_organizers.hpp"
 #include "window/program_exit.hpp"
 #include "window/program_images.hpp"

@@ -18,14 +18,14 @@
 #include <limits>
 #include <utility>
 
-#include "checklist.hpp"
-#include "log_setup.hpp"
-#include "organizer_folder.hpp"
-#include "organizer_foundations/logging.hpp"
-#include "organizer_foundations/mapping_location.hpp"
-#include "organizer_foundations/text_utilities.hpp"
-#include "organizer_software.hpp"
-#include "processing_run.hpp"
+#include "base/logging.hpp"
+#include "base/text_utilities.hpp"
+#include "organizer_foundations/mapping/mapping_location.hpp"
+#include "run/checklist.hpp"
+#include "run/log_setup.hpp"
+#include "run/organizer_folder.hpp"
+#include "run/organizer_software.hpp"
+#include "run/processing_run.hpp"
 #include "window/program_exit.hpp"
 #include "window/program_images.hpp"
 #include "window/remembered_choices.hpp"

@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "organizer_foundations/request_items.hpp"
-#include "run_observer.hpp"
-#include "run_options.hpp"
+#include "organizer_foundations/mapping/request_items.hpp"
+#include "run/run_observer.hpp"
+#include "run/run_options.hpp"
 #include "window/desktop_opener.hpp"
 #include "window/file_choosers.hpp"
 #include "window/run_results.hpp"

@@ -1,4 +1,4 @@
-#include "file_choosers.hpp"
+#include "window/file_choosers.hpp"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "organizer_foundations/program_location.hpp"
+#include "base/program_location.hpp"
 
 namespace sorvanta {
 

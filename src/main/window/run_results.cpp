@@ -15,8 +15,8 @@
 #include <exception>
 #include <filesystem>
 
-#include "organizer_foundations/text_utilities.hpp"
-#include "organizer_foundations/utf8_path.hpp"
+#include "base/text_utilities.hpp"
+#include "base/utf8_path.hpp"
 #include "window/window_texts.hpp"
 
 namespace sorvanta {

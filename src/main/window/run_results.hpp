@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "run_report.hpp"
+#include "run/run_report.hpp"
 #include "window/desktop_opener.hpp"
 #include "window/file_choosers.hpp"
 #include "window/window_widgets.hpp"

@@ -5,10 +5,10 @@
 #include <chrono>
 #include <iostream>
 
-#include "log_setup.hpp"
-#include "organizer_foundations/platform.hpp"
-#include "organizer_foundations/text_utilities.hpp"
-#include "run_options.hpp"
+#include "base/platform.hpp"
+#include "base/text_utilities.hpp"
+#include "run/log_setup.hpp"
+#include "run/run_options.hpp"
 #include "window/app.hpp"
 
 namespace sorvanta {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "organizer_foundations/logging.hpp"
+#include "base/logging.hpp"
 
 namespace sorvanta {
 

@@ -1,11 +1,11 @@
-#include "window_observer.hpp"
+#include "window/window_observer.hpp"
 
 #include <QMetaObject>
 #include <iostream>
 
-#include "app_organizers.hpp"
-#include "organizer_foundations/text_utilities.hpp"
-#include "window_texts.hpp"
+#include "base/text_utilities.hpp"
+#include "window/app_organizers.hpp"
+#include "window/window_texts.hpp"
 
 namespace sorvanta {
 namespace {

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <string>
 
-#include "run_observer.hpp"
+#include "run/run_observer.hpp"
 
 namespace sorvanta {
 

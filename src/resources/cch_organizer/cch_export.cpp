@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "cch_organizer.hpp"
+#include "base/text_utilities.hpp"
+#include "base/trace_output.hpp"
+#include "cch_organizer/cch_organizer.hpp"
 #include "organizer_foundations/document_texts.hpp"
-#include "organizer_foundations/text_utilities.hpp"
-#include "organizer_foundations/trace_output.hpp"
 
 namespace sorvanta {
 namespace {

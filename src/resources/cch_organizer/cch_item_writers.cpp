@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "cch_organizer.hpp"
-#include "organizer_foundations/mapping_fields.hpp"
+#include "base/text_utilities.hpp"
+#include "cch_organizer/cch_organizer.hpp"
+#include "organizer_foundations/mapping/mapping_fields.hpp"
 #include "organizer_foundations/mapping_fit_recorder.hpp"
-#include "organizer_foundations/text_utilities.hpp"
 
 namespace sorvanta {
 namespace {

@@ -1,12 +1,12 @@
 // Construction, identification, page recognition and the page loop.
-#include "cch_organizer.hpp"
+#include "cch_organizer/cch_organizer.hpp"
 
 #include <utility>
 
-#include "organizer_foundations/document_read_ahead.hpp"
-#include "organizer_foundations/mapping_fields.hpp"
+#include "base/text_utilities.hpp"
+#include "organizer_foundations/mapping/mapping_fields.hpp"
 #include "organizer_foundations/mapping_fit_recorder.hpp"
-#include "organizer_foundations/text_utilities.hpp"
+#include "organizer_foundations/pdf/document_read_ahead.hpp"
 #include "organizer_foundations/unread_text.hpp"
 
 namespace sorvanta {
@@ -206,8 +206,8 @@ void cch_organizer::process_page_from_organizer(int page_num) {
     checked_pages_.push_back(
         {.page_number = page_num + 1,
          .section_key = *page_form.section_key,
-         .lines = reads.unread_lines(read_positioned_fields(form_mapping_, *page_form.section_key,
-                                                            mapping_path_, field_type_rule::optional)),
+         .lines = reads.unread_lines(read_positioned_fields(
+             form_mapping_, *page_form.section_key, mapping_path_, field_type_rule::optional)),
          .form_fields = {}});
 }
 

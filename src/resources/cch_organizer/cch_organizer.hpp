@@ -27,13 +27,13 @@
 #include <string_view>
 #include <vector>
 
-#include "organizer_foundations/logging.hpp"
-#include "organizer_foundations/mapping_file.hpp"
-#include "organizer_foundations/page_text.hpp"
-#include "organizer_foundations/pdf_document.hpp"
+#include "base/logging.hpp"
+#include "organizer_foundations/mapping/mapping_file.hpp"
+#include "organizer_foundations/mapping/request_items.hpp"
+#include "organizer_foundations/pdf/page_text.hpp"
+#include "organizer_foundations/pdf/pdf_document.hpp"
 #include "organizer_foundations/positional_lookup.hpp"
 #include "organizer_foundations/reader_contract.hpp"
-#include "organizer_foundations/request_items.hpp"
 #include "organizer_foundations/table.hpp"
 #include "organizer_foundations/unread_text.hpp"
 

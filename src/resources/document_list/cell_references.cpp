@@ -1,4 +1,4 @@
-#include "cell_references.hpp"
+#include "document_list/cell_references.hpp"
 
 namespace sorvanta {
 namespace {

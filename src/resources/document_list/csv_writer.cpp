@@ -1,8 +1,8 @@
-#include "csv_writer.hpp"
+#include "document_list/csv_writer.hpp"
 
-#include "organizer_foundations/platform.hpp"
-#include "organizer_foundations/text_utilities.hpp"
-#include "replaced_file.hpp"
+#include "base/platform.hpp"
+#include "base/text_utilities.hpp"
+#include "document_list/replaced_file.hpp"
 
 namespace sorvanta {
 namespace {

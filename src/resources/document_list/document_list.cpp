@@ -1,9 +1,9 @@
-#include "document_list.hpp"
+#include "document_list/document_list.hpp"
 
 #include <algorithm>
 #include <map>
 
-#include "organizer_foundations/text_utilities.hpp"
+#include "base/text_utilities.hpp"
 
 namespace sorvanta {
 namespace {

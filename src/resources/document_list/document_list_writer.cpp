@@ -3,14 +3,14 @@
 #include <filesystem>
 #include <system_error>
 
-#include "csv_writer.hpp"
-#include "document_list.hpp"
-#include "organizer_foundations/platform.hpp"
-#include "organizer_foundations/utf8_path.hpp"
-#include "output_error.hpp"
-#include "output_workbook.hpp"
-#include "replaced_file.hpp"
-#include "workbook_reader.hpp"
+#include "base/platform.hpp"
+#include "base/utf8_path.hpp"
+#include "document_list/csv_writer.hpp"
+#include "document_list/document_list.hpp"
+#include "document_list/output_error.hpp"
+#include "document_list/output_workbook.hpp"
+#include "document_list/replaced_file.hpp"
+#include "document_list/workbook_reader.hpp"
 
 namespace sorvanta {
 namespace {

@@ -2,7 +2,7 @@
 // rename that is refused, or a value beyond Excel's limits.
 #pragma once
 
-#include "organizer_foundations/input_error.hpp"
+#include "base/file_error.hpp"
 
 namespace sorvanta {
 

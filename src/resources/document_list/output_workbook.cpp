@@ -1,4 +1,4 @@
-#include "output_workbook.hpp"
+#include "document_list/output_workbook.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 #include <set>
 #include <tuple>
 
-#include "organizer_foundations/text_utilities.hpp"
-#include "organizer_foundations/trace_output.hpp"
-#include "xlsx_writer.hpp"
+#include "base/text_utilities.hpp"
+#include "base/trace_output.hpp"
+#include "document_list/xlsx_writer.hpp"
 
 namespace sorvanta {
 namespace {

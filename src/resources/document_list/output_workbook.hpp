@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "document_list/workbook_reader.hpp"
 #include "organizer_foundations/table.hpp"
-#include "workbook_reader.hpp"
 
 namespace sorvanta {
 

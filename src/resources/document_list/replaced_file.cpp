@@ -1,13 +1,13 @@
-#include "replaced_file.hpp"
+#include "document_list/replaced_file.hpp"
 
 #include <cerrno>
 #include <chrono>
 #include <random>
 #include <system_error>
 
-#include "organizer_foundations/platform.hpp"
-#include "organizer_foundations/utf8_path.hpp"
-#include "output_error.hpp"
+#include "base/platform.hpp"
+#include "base/utf8_path.hpp"
+#include "document_list/output_error.hpp"
 
 namespace sorvanta {
 namespace {

@@ -1,4 +1,4 @@
-#include "workbook_reader.hpp"
+#include "document_list/workbook_reader.hpp"
 
 #include <zip.h>
 
@@ -11,10 +11,10 @@
 #include <pugixml.hpp>
 #include <tuple>
 
-#include "cell_references.hpp"
-#include "organizer_foundations/input_error.hpp"
-#include "organizer_foundations/text_utilities.hpp"
-#include "organizer_foundations/utf8_path.hpp"
+#include "base/file_error.hpp"
+#include "base/text_utilities.hpp"
+#include "base/utf8_path.hpp"
+#include "document_list/cell_references.hpp"
 
 namespace sorvanta {
 namespace {

@@ -1,4 +1,4 @@
-#include "xlsx_writer.hpp"
+#include "document_list/xlsx_writer.hpp"
 
 #include <xlsxwriter.h>
 
@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <system_error>
 
-#include "cell_references.hpp"
-#include "organizer_foundations/logging.hpp"
-#include "organizer_foundations/platform.hpp"
-#include "organizer_foundations/text_utilities.hpp"
-#include "organizer_foundations/utf8_path.hpp"
-#include "output_error.hpp"
+#include "base/logging.hpp"
+#include "base/platform.hpp"
+#include "base/text_utilities.hpp"
+#include "base/utf8_path.hpp"
+#include "document_list/cell_references.hpp"
+#include "document_list/output_error.hpp"
 
 namespace sorvanta {
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "drake_organizer.hpp"
+#include "drake_organizer/drake_organizer.hpp"
 #include "organizer_foundations/document_texts.hpp"
 
 namespace sorvanta {

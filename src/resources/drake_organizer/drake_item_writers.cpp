@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "drake_organizer.hpp"
-#include "organizer_foundations/text_utilities.hpp"
-#include "organizer_foundations/trace_output.hpp"
+#include "base/text_utilities.hpp"
+#include "base/trace_output.hpp"
+#include "drake_organizer/drake_organizer.hpp"
 
 namespace sorvanta {
 namespace {

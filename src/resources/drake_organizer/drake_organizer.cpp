@@ -1,20 +1,20 @@
 // Construction, the year, page recognition, the page loop and the reading of
 // one mapped field.
-#include "drake_organizer.hpp"
+#include "drake_organizer/drake_organizer.hpp"
 
 #include <algorithm>
 #include <array>
 #include <set>
 #include <utility>
 
-#include "form_label_lines.hpp"
-#include "label_search_screen.hpp"
-#include "organizer_foundations/document_read_ahead.hpp"
-#include "organizer_foundations/input_error.hpp"
-#include "organizer_foundations/mapping_fields.hpp"
+#include "base/file_error.hpp"
+#include "base/text_utilities.hpp"
+#include "base/trace_output.hpp"
+#include "drake_organizer/form_label_lines.hpp"
+#include "drake_organizer/label_search_screen.hpp"
+#include "organizer_foundations/mapping/mapping_fields.hpp"
 #include "organizer_foundations/mapping_fit_recorder.hpp"
-#include "organizer_foundations/text_utilities.hpp"
-#include "organizer_foundations/trace_output.hpp"
+#include "organizer_foundations/pdf/document_read_ahead.hpp"
 
 namespace sorvanta {
 namespace {

@@ -1,9 +1,9 @@
-#include "form_label_lines.hpp"
+#include "drake_organizer/form_label_lines.hpp"
 
 #include <algorithm>
 
+#include "base/text_utilities.hpp"
 #include "organizer_foundations/positional_lookup.hpp"
-#include "organizer_foundations/text_utilities.hpp"
 
 namespace sorvanta::drake {
 namespace {

@@ -1,4 +1,4 @@
-#include "label_search_screen.hpp"
+#include "drake_organizer/label_search_screen.hpp"
 
 #include <algorithm>
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "organizer_foundations/page_text.hpp"
+#include "organizer_foundations/pdf/page_text.hpp"
 
 namespace sorvanta::drake {
 

@@ -5,9 +5,9 @@
 #include <limits>
 #include <utility>
 
-#include "lacerte_organizer.hpp"
+#include "base/text_utilities.hpp"
+#include "lacerte_organizer/lacerte_organizer.hpp"
 #include "organizer_foundations/document_texts.hpp"
-#include "organizer_foundations/text_utilities.hpp"
 
 namespace sorvanta {
 namespace {

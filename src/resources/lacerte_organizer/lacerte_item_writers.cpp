@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "lacerte_organizer.hpp"
-#include "organizer_foundations/mapping_fields.hpp"
+#include "base/text_utilities.hpp"
+#include "lacerte_organizer/lacerte_organizer.hpp"
+#include "organizer_foundations/mapping/mapping_fields.hpp"
 #include "organizer_foundations/mapping_fit_recorder.hpp"
-#include "organizer_foundations/text_utilities.hpp"
 
 namespace sorvanta {
 namespace {

@@ -1,13 +1,13 @@
 // Construction, the client number and year, page recognition and the page
 // loop.
-#include "lacerte_organizer.hpp"
+#include "lacerte_organizer/lacerte_organizer.hpp"
 
 #include <utility>
 
-#include "organizer_foundations/document_read_ahead.hpp"
-#include "organizer_foundations/mapping_fields.hpp"
+#include "base/text_utilities.hpp"
+#include "organizer_foundations/mapping/mapping_fields.hpp"
 #include "organizer_foundations/mapping_fit_recorder.hpp"
-#include "organizer_foundations/text_utilities.hpp"
+#include "organizer_foundations/pdf/document_read_ahead.hpp"
 #include "organizer_foundations/unread_text.hpp"
 
 namespace sorvanta {
@@ -151,11 +151,11 @@ bool lacerte_organizer::looks_like_own_organizer(const pdf_document& document) {
     const mapping_document mapping = load_mapping_file(mapping_file_name);
     for (int page_index = 0; page_index < document.page_count(); ++page_index) {
         // Without the lookup's log lines: this is no reading of the organizer.
-        const std::string form_id = find_text_at_position(
-            document.page_text(page_index).dictionary(), form_id_position,
-            {.x_tolerance = form_id_x_wiggleroom,
-             .y_tolerance = form_id_y_wiggleroom,
-             .blocks = visited_blocks::all});
+        const std::string form_id =
+            find_text_at_position(document.page_text(page_index).dictionary(), form_id_position,
+                                  {.x_tolerance = form_id_x_wiggleroom,
+                                   .y_tolerance = form_id_y_wiggleroom,
+                                   .blocks = visited_blocks::all});
         if (!form_id.empty() && first_section_with_label(mapping, form_id, label_key)) {
             return true;
         }

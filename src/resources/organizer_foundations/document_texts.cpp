@@ -1,8 +1,8 @@
-#include "document_texts.hpp"
+#include "organizer_foundations/document_texts.hpp"
 
 #include <optional>
 
-#include "text_utilities.hpp"
+#include "base/text_utilities.hpp"
 
 namespace sorvanta {
 

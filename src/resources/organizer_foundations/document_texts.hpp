@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "table.hpp"
+#include "organizer_foundations/table.hpp"
 
 namespace sorvanta {
 

@@ -1,4 +1,4 @@
-#include "mapping_fit_recorder.hpp"
+#include "organizer_foundations/mapping_fit_recorder.hpp"
 
 #include <utility>
 

@@ -1,10 +1,10 @@
-#include "positional_lookup.hpp"
+#include "organizer_foundations/positional_lookup.hpp"
 
 #include <vector>
 
-#include "input_error.hpp"
-#include "text_utilities.hpp"
-#include "unread_text.hpp"
+#include "base/file_error.hpp"
+#include "base/text_utilities.hpp"
+#include "organizer_foundations/unread_text.hpp"
 
 namespace sorvanta {
 namespace {

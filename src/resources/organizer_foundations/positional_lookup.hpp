@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "mapping_file.hpp"
-#include "page_text.hpp"
+#include "organizer_foundations/mapping/mapping_file.hpp"
+#include "organizer_foundations/pdf/page_text.hpp"
 
 namespace sorvanta {
 

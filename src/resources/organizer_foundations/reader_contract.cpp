@@ -1,10 +1,10 @@
-#include "reader_contract.hpp"
+#include "organizer_foundations/reader_contract.hpp"
 
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
 
-#include "text_utilities.hpp"
+#include "base/text_utilities.hpp"
 
 namespace sorvanta {
 

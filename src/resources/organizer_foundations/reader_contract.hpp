@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "logging.hpp"
-#include "mapping_file.hpp"
-#include "pdf_document.hpp"
-#include "table.hpp"
+#include "base/logging.hpp"
+#include "organizer_foundations/mapping/mapping_file.hpp"
+#include "organizer_foundations/pdf/pdf_document.hpp"
+#include "organizer_foundations/table.hpp"
 
 namespace sorvanta {
 

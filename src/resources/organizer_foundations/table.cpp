@@ -1,9 +1,9 @@
-#include "table.hpp"
+#include "organizer_foundations/table.hpp"
 
 #include <algorithm>
 #include <sstream>
 
-#include "text_utilities.hpp"
+#include "base/text_utilities.hpp"
 
 namespace sorvanta {
 

@@ -1,11 +1,11 @@
-#include "unread_text.hpp"
+#include "organizer_foundations/unread_text.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
 
-#include "text_utilities.hpp"
+#include "base/text_utilities.hpp"
 
 namespace sorvanta {
 namespace {

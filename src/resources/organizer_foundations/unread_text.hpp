@@ -27,9 +27,9 @@
 #include <tuple>
 #include <vector>
 
-#include "mapping_fields.hpp"
-#include "page_text.hpp"
-#include "positional_lookup.hpp"
+#include "organizer_foundations/mapping/mapping_fields.hpp"
+#include "organizer_foundations/pdf/page_text.hpp"
+#include "organizer_foundations/positional_lookup.hpp"
 
 namespace sorvanta {
 

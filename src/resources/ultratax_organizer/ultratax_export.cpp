@@ -1,7 +1,7 @@
 // Cleaning of the entity tables, the document texts and the export rows,
 // and the debug dump.
 #include "organizer_foundations/document_texts.hpp"
-#include "ultratax_organizer.hpp"
+#include "ultratax_organizer/ultratax_organizer.hpp"
 
 namespace sorvanta {
 namespace {

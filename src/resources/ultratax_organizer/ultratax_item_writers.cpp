@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "organizer_foundations/text_utilities.hpp"
-#include "ultratax_organizer.hpp"
+#include "base/text_utilities.hpp"
+#include "ultratax_organizer/ultratax_organizer.hpp"
 
 namespace sorvanta {
 namespace {

@@ -1,11 +1,11 @@
-#include "ultratax_mapping.hpp"
+#include "ultratax_organizer/ultratax_mapping.hpp"
 
 #include <array>
 #include <utility>
 
-#include "organizer_foundations/input_error.hpp"
-#include "organizer_foundations/mapping_fields.hpp"
-#include "organizer_foundations/text_utilities.hpp"
+#include "base/file_error.hpp"
+#include "base/text_utilities.hpp"
+#include "organizer_foundations/mapping/mapping_fields.hpp"
 
 namespace sorvanta::ultratax {
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "organizer_foundations/mapping_file.hpp"
+#include "organizer_foundations/mapping/mapping_file.hpp"
 
 namespace sorvanta::ultratax {
 

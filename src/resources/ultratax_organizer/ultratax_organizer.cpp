@@ -1,16 +1,16 @@
 // Construction, identification, the read of one mapping field, page
 // recognition and the page loop.
-#include "ultratax_organizer.hpp"
+#include "ultratax_organizer/ultratax_organizer.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "organizer_foundations/document_read_ahead.hpp"
-#include "organizer_foundations/input_error.hpp"
-#include "organizer_foundations/mapping_fields.hpp"
+#include "base/file_error.hpp"
+#include "base/text_utilities.hpp"
+#include "organizer_foundations/mapping/mapping_fields.hpp"
 #include "organizer_foundations/mapping_fit_recorder.hpp"
-#include "organizer_foundations/text_utilities.hpp"
+#include "organizer_foundations/pdf/document_read_ahead.hpp"
 #include "organizer_foundations/unread_text.hpp"
 
 namespace sorvanta {
