@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/platform.hpp"
+#include "base/program_version.hpp"
 #include "cli/cli_choices.hpp"
 #include "cli/fit_command.hpp"
 #include "cli/inspect_command.hpp"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/program_location.hpp"
+#include "base/program_version.hpp"
 #include "run/run_options.hpp"
 #include "support/subprocess.hpp"
 #include "support/temporary_directory.hpp"
@@ -17,17 +18,34 @@
 namespace sorvanta::testing {
 namespace {
 
-// sorvanta_{version}_{architecture}.deb in the build tree's package folder,
-// where scripts/package puts it.
-std::optional<std::filesystem::path> built_package() {
-    const std::filesystem::path folder = SORVANTA_PACKAGE_DIRECTORY;
-    const std::string prefix = std::string("sorvanta_") + program_version + "_";
+// The packages scripts/package put in the build tree's package folder:
+// sorvanta_{version}_{architecture}.deb, of any version.
+std::vector<std::filesystem::path> built_packages() {
+    std::vector<std::filesystem::path> packages;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(SORVANTA_PACKAGE_DIRECTORY, error)) {
         const std::string name = entry.path().filename().string();
-        if (name.starts_with(prefix) && name.ends_with(".deb")) {
-            return entry.path();
+        if (name.starts_with("sorvanta_") && name.ends_with(".deb")) {
+            packages.push_back(entry.path());
         }
+    }
+    return packages;
+}
+
+// The package of this build's version. A package of another version beside
+// it means the package and the programs disagree on their version: a fault,
+// not a reason to skip.
+std::optional<std::filesystem::path> built_package() {
+    const std::string prefix = std::string("sorvanta_") + program_version + "_";
+    const auto packages = built_packages();
+    for (const auto& package : packages) {
+        if (package.filename().string().starts_with(prefix)) {
+            return package;
+        }
+    }
+    for (const auto& package : packages) {
+        ADD_FAILURE() << package << " is not of this build's version " << program_version;
     }
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/program_version.hpp"
 #include "run/run_options.hpp"
 
 namespace sorvanta {

@@ -32,7 +32,6 @@ inline constexpr const char* separate_files_per_client = "Separate Excel Files B
 const std::vector<std::string>& output_format_options();
 
 inline constexpr const char* tax_year = "2024";
-inline constexpr const char* program_version = "2024.0.7";
 
 struct run_options {
     std::string tax_software = tax_software_option::cch_axcess;

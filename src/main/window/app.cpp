@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QIcon>
 
+#include "base/program_version.hpp"
 #include "run/run_options.hpp"
 #include "window/app_organizers.hpp"
 #include "window/program_exit.hpp"
