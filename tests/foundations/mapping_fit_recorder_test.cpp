@@ -1,25 +1,22 @@
-// What the readers tell a mapping fit recorder: kept only while one listens
-// on their own thread, page by page, with a field found when any of its
-// reads on the page found a value.
+// What the readers tell a mapping fit recorder: kept only by the recorder
+// they are handed, page by page, with a field found when any of its reads on
+// the page found a value.
 #include "organizer_foundations/mapping_fit_recorder.hpp"
 
 #include <gtest/gtest.h>
-
-#include <thread>
 
 namespace sorvanta {
 namespace {
 
 TEST(mapping_fit_recorder, keeps_each_page_with_the_fields_read_on_it) {
     mapping_fit_recorder recorder;
-    EXPECT_TRUE(mapping_fit::is_listening());
-    mapping_fit::note_page("3A", std::string("Wages"));
-    mapping_fit::note_field_read(2, false);
+    mapping_fit::note_page(&recorder, "3A", std::string("Wages"));
+    mapping_fit::note_field_read(&recorder, 2, false);
     // A second read of the field on the page, as a retry further right.
-    mapping_fit::note_field_read(2, true);
-    mapping_fit::note_field_read(4, false);
-    mapping_fit::note_field_read(4, false);
-    mapping_fit::note_page("7B", std::nullopt);
+    mapping_fit::note_field_read(&recorder, 2, true);
+    mapping_fit::note_field_read(&recorder, 4, false);
+    mapping_fit::note_field_read(&recorder, 4, false);
+    mapping_fit::note_page(&recorder, "7B", std::nullopt);
     const std::vector<fitted_page> pages = recorder.take_pages();
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0].form_id_text, "3A");
@@ -34,37 +31,32 @@ TEST(mapping_fit_recorder, keeps_each_page_with_the_fields_read_on_it) {
 TEST(mapping_fit_recorder, keeps_no_read_made_outside_a_page) {
     mapping_fit_recorder recorder;
     // A reader reading its client's name while it is constructed.
-    mapping_fit::note_field_read(1, true);
-    mapping_fit::note_page("1", std::string("Client"));
+    mapping_fit::note_field_read(&recorder, 1, true);
+    mapping_fit::note_page(&recorder, "1", std::string("Client"));
     recorder.take_pages();
     // The next organizer's construction reads again: the page taken is closed.
-    mapping_fit::note_field_read(1, true);
+    mapping_fit::note_field_read(&recorder, 1, true);
     EXPECT_TRUE(recorder.take_pages().empty());
-    mapping_fit::note_page("1", std::string("Client"));
+    mapping_fit::note_page(&recorder, "1", std::string("Client"));
     const std::vector<fitted_page> pages = recorder.take_pages();
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_TRUE(pages[0].fields_found.empty());
 }
 
-TEST(mapping_fit_recorder, listens_on_its_own_thread_only_and_while_it_lives) {
-    EXPECT_FALSE(mapping_fit::is_listening());
+TEST(mapping_fit_recorder, hears_only_what_is_told_to_it) {
     // Without a recorder, telling does nothing.
-    mapping_fit::note_page("3A", std::string("Wages"));
-    mapping_fit::note_field_read(1, true);
-    mapping_fit_recorder outer;
-    {
-        mapping_fit_recorder inner;
-        mapping_fit::note_page("5A", std::nullopt);
-        std::thread other([] {
-            EXPECT_FALSE(mapping_fit::is_listening());
-            mapping_fit::note_page("9", std::nullopt);
-        });
-        other.join();
-        EXPECT_EQ(inner.take_pages().size(), 1u);
-    }
-    EXPECT_TRUE(outer.take_pages().empty());
-    mapping_fit::note_page("6", std::nullopt);
-    EXPECT_EQ(outer.take_pages().size(), 1u);
+    mapping_fit::note_page(nullptr, "3A", std::string("Wages"));
+    mapping_fit::note_field_read(nullptr, 1, true);
+    mapping_fit_recorder one;
+    mapping_fit_recorder other;
+    mapping_fit::note_page(&one, "5A", std::nullopt);
+    mapping_fit::note_page(&other, "9", std::nullopt);
+    mapping_fit::note_field_read(&other, 1, true);
+    const std::vector<fitted_page> pages_of_one = one.take_pages();
+    ASSERT_EQ(pages_of_one.size(), 1u);
+    EXPECT_EQ(pages_of_one[0].form_id_text, "5A");
+    EXPECT_TRUE(pages_of_one[0].fields_found.empty());
+    EXPECT_EQ(other.take_pages().size(), 1u);
 }
 
 }  // namespace

@@ -56,9 +56,10 @@ TEST(unread_lines, are_the_lines_among_the_fields_that_no_lookup_matched_and_no_
         line_at("84,250", 480, 144),            // the amounts column, right of the area
         line_at("Fabrikam Inc", 72, 168),       // read at an offset from the field
     });
-    const page_line_reads reads(page);
-    EXPECT_EQ(find_text_at_position(page, {origin_coordinate::top_left, 36, 144}), "T");
-    EXPECT_EQ(find_text_at_position(page, {origin_coordinate::top_left, 72, 168}), "Fabrikam Inc");
+    page_line_reads reads(page);
+    EXPECT_EQ(find_text_at_position(page, {origin_coordinate::top_left, 36, 144}, {}, &reads), "T");
+    EXPECT_EQ(find_text_at_position(page, {origin_coordinate::top_left, 72, 168}, {}, &reads),
+              "Fabrikam Inc");
     const std::vector<unread_line> unread = reads.unread_lines(wage_fields);
     ASSERT_EQ(texts_of(unread), std::vector<std::string>{"Northwind Traders"});
     EXPECT_EQ(unread[0].field_number, 2u);
@@ -99,16 +100,19 @@ TEST(unread_lines, of_bottom_right_fields_compare_the_line_s_bottom_right_corner
     EXPECT_EQ(offset_shown(unread[0]), "text 4 pt left of its box");
 }
 
-TEST(unread_lines, are_none_without_fields_or_outside_a_listening_page) {
+TEST(unread_lines, are_none_without_fields_or_outside_the_page_read) {
     const page_text_dictionary page = page_of({line_at("Acme", 60, 150)});
-    const page_line_reads reads(page);
+    page_line_reads reads(page);
     EXPECT_TRUE(reads.unread_lines({}).empty());
-    // A lookup on another page leaves this one's lines unread.
+    // A lookup on another page leaves this one's lines unread, and so does
+    // one that is not handed the reads.
     const page_text_dictionary other = page_of({line_at("Acme", 60, 150)});
-    EXPECT_EQ(find_text_at_position(other, {origin_coordinate::top_left, 60, 150}), "Acme");
+    EXPECT_EQ(find_text_at_position(other, {origin_coordinate::top_left, 60, 150}, {}, &reads),
+              "Acme");
+    EXPECT_EQ(find_text_at_position(page, {origin_coordinate::top_left, 60, 150}), "Acme");
     EXPECT_EQ(reads.unread_lines(wage_fields).size(), 1u);
-    // Words and blocks of the listening page count as its lines.
-    line_reads::note_on_listening_page(0, 0);
+    // Words and blocks of the page count as its lines.
+    reads.note(0, 0);
     EXPECT_TRUE(reads.unread_lines(wage_fields).empty());
 }
 

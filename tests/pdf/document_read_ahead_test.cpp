@@ -54,9 +54,9 @@ TEST_F(read_ahead_folder, threads_for_a_number_of_jobs) {
 // worker and go on as it takes them.
 TEST_F(read_ahead_folder, every_file_is_served_in_order_with_its_own_text) {
     write_files(12);
-    const document_read_ahead read_ahead(folder.location(), names, 2);
+    document_read_ahead read_ahead(folder.location(), names, 2);
     for (std::size_t index = 0; index < names.size(); ++index) {
-        const pdf_document document = open_organizer_document(path_of(index));
+        const pdf_document document = open_organizer_document(path_of(index), &read_ahead);
         EXPECT_EQ(document.path(), path_of(index));
         EXPECT_EQ(first_line(document), line_of_file(index + 1));
     }
@@ -67,10 +67,10 @@ TEST_F(read_ahead_folder, every_file_is_served_in_order_with_its_own_text) {
 TEST_F(read_ahead_folder, files_skipped_passed_or_not_listed_are_read_when_asked_for) {
     write_files(8);
     const std::vector<std::string> listed(names.begin(), names.end() - 1);
-    const document_read_ahead read_ahead(folder.location(), listed, 2);
+    document_read_ahead read_ahead(folder.location(), listed, 2);
     for (const std::size_t index : {std::size_t{2}, std::size_t{0}, std::size_t{5}, std::size_t{5},
                                     std::size_t{7}, std::size_t{6}}) {
-        const pdf_document document = open_organizer_document(path_of(index));
+        const pdf_document document = open_organizer_document(path_of(index), &read_ahead);
         EXPECT_EQ(first_line(document), line_of_file(index + 1)) << index;
     }
 }
@@ -86,15 +86,15 @@ TEST_F(read_ahead_folder, a_file_that_cannot_be_read_fails_as_when_read_directly
     }
     ASSERT_FALSE(direct_error.empty());
 
-    const document_read_ahead read_ahead(folder.location(), names, 3);
-    EXPECT_EQ(first_line(open_organizer_document(path_of(0))), line_of_file(1));
+    document_read_ahead read_ahead(folder.location(), names, 3);
+    EXPECT_EQ(first_line(open_organizer_document(path_of(0), &read_ahead)), line_of_file(1));
     try {
-        const pdf_document document = open_organizer_document(path_of(1));
+        const pdf_document document = open_organizer_document(path_of(1), &read_ahead);
         ADD_FAILURE() << "opened";
     } catch (const pdf_error& error) {
         EXPECT_EQ(error.what(), direct_error);
     }
-    EXPECT_EQ(first_line(open_organizer_document(path_of(2))), line_of_file(3));
+    EXPECT_EQ(first_line(open_organizer_document(path_of(2), &read_ahead)), line_of_file(3));
 }
 
 // Documents holding 1 MiB values, with 8 MiB for a document: the helpers stop
@@ -107,10 +107,10 @@ TEST_F(read_ahead_folder, documents_that_fill_the_memory_are_served_in_order_as_
         names.push_back(std::to_string(number) + ".pdf");
         fixtures::write_large_form_values_pdf(folder.path() / names.back(), value_bytes, 1);
     }
-    const document_read_ahead read_ahead(folder.location(), names, 2,
-                                         {.document_memory = std::size_t{8} << 20});
+    document_read_ahead read_ahead(folder.location(), names, 2,
+                                   {.document_memory = std::size_t{8} << 20});
     for (std::size_t index = 0; index < names.size(); ++index) {
-        const pdf_document document = open_organizer_document(path_of(index));
+        const pdf_document document = open_organizer_document(path_of(index), &read_ahead);
         EXPECT_EQ(document.path(), path_of(index));
         EXPECT_EQ(document.form_fields().find("Field0")->value->size(), value_bytes);
     }
@@ -121,8 +121,8 @@ TEST_F(read_ahead_folder, documents_that_fill_the_memory_are_served_in_order_as_
 TEST_F(read_ahead_folder, a_run_may_end_before_every_file_is_taken) {
     write_files(10);
     {
-        const document_read_ahead read_ahead(folder.location(), names, 4);
-        EXPECT_EQ(first_line(open_organizer_document(path_of(0))), line_of_file(1));
+        document_read_ahead read_ahead(folder.location(), names, 4);
+        EXPECT_EQ(first_line(open_organizer_document(path_of(0), &read_ahead)), line_of_file(1));
     }
     EXPECT_EQ(first_line(open_organizer_document(path_of(9))), line_of_file(10));
 }

@@ -110,9 +110,9 @@ TEST(reading_budget, dropping_the_read_ahead_abandons_the_document_being_read) {
     temporary_directory folder;
     fixtures::write_form_nest_pdf(folder.path() / "nest.pdf", 30, 10);
     fixtures::write_fixture_pdf(numbered_pages(1), folder.path() / "good.pdf");
-    const document_read_ahead read_ahead(folder.location(), {"nest.pdf", "good.pdf"}, 2,
-                                         {.page_time = std::chrono::hours(24)});
-    const pdf_document good = open_organizer_document(folder.location() + "good.pdf");
+    document_read_ahead read_ahead(folder.location(), {"nest.pdf", "good.pdf"}, 2,
+                                   {.page_time = std::chrono::hours(24)});
+    const pdf_document good = open_organizer_document(folder.location() + "good.pdf", &read_ahead);
     EXPECT_EQ(good.page_count(), 1);
 }
 

@@ -14,6 +14,7 @@
 #include "base/text_utilities.hpp"
 #include "organizer_foundations/mapping/request_items.hpp"
 #include "organizer_foundations/reader_contract.hpp"
+#include "organizer_foundations/run_context.hpp"
 #include "organizer_foundations/unread_text.hpp"
 
 namespace sorvanta::testing {
@@ -43,6 +44,8 @@ struct organizer_script {
     std::map<std::string, std::string> printed_by;
     // "{pdf file}: {call}", in the order the calls arrived.
     std::vector<std::string> calls;
+    // What each reader was handed by its run, in the order of construction.
+    std::vector<run_context> runs;
 };
 
 // The one script of the test program; tests reset it before each run.
@@ -103,12 +106,13 @@ public:
 protected:
     fake_organizer(progress_display& parent, std::string pdf_file,
                    const std::string& organizer_file_path, std::string construction,
-                   std::string first_column)
+                   std::string first_column, run_context run)
         : parent_(parent),
           pdf_file_(std::move(pdf_file)),
           pdf_path_(organizer_file_path + pdf_file_),
           first_column_(std::move(first_column)) {
         record(construction);
+        script().runs.push_back(run);
         const auto found = script().organizers.find(pdf_file_);
         if (found != script().organizers.end()) {
             scripted_ = found->second;
@@ -139,11 +143,12 @@ class fake_drake_organizer : public fake_organizer {
 public:
     fake_drake_organizer(progress_display& parent, std::string pdf_file,
                          std::string organizer_file_path,
-                         std::vector<std::string> select_pages_from_checkbox_list)
+                         std::vector<std::string> select_pages_from_checkbox_list,
+                         run_context run = {})
         : fake_organizer(parent, pdf_file, organizer_file_path,
                          "DrakeOrganizer(" + organizer_file_path + ", " +
                              joined(select_pages_from_checkbox_list) + ")",
-                         "Client Counter") {}
+                         "Client Counter", run) {}
     void remove_rows_with_empty_values() { record("remove_rows_with_empty_values"); }
 };
 
@@ -151,11 +156,12 @@ class fake_cch_organizer : public fake_organizer {
 public:
     fake_cch_organizer(progress_display& parent, std::string pdf_file,
                        std::string organizer_file_path, std::string product,
-                       std::vector<std::string> select_pages_from_checkbox_list)
+                       std::vector<std::string> select_pages_from_checkbox_list,
+                       run_context run = {})
         : fake_organizer(parent, pdf_file, organizer_file_path,
                          "cch_organizer(" + organizer_file_path + ", " + product + ", " +
                              joined(select_pages_from_checkbox_list) + ")",
-                         "Client Number") {}
+                         "Client Number", run) {}
     void remove_rows_with_empty_values() { record("remove_rows_with_empty_values"); }
     void remove_schedule_columns() { record("remove_schedule_columns"); }
     std::optional<std::string> client_number() const { return scripted_client_number(); }
@@ -165,11 +171,12 @@ class fake_lacerte_organizer : public fake_organizer {
 public:
     fake_lacerte_organizer(progress_display& parent, std::string pdf_file,
                            std::string organizer_file_path,
-                           std::vector<std::string> select_pages_from_checkbox_list)
+                           std::vector<std::string> select_pages_from_checkbox_list,
+                           run_context run = {})
         : fake_organizer(parent, pdf_file, organizer_file_path,
                          "lacerte_organizer(" + organizer_file_path + ", " +
                              joined(select_pages_from_checkbox_list) + ")",
-                         "Client Number") {}
+                         "Client Number", run) {}
     void remove_rows_with_empty_values(const std::vector<std::string>& values) {
         record("remove_rows_with_empty_values(" + joined(values) + ")");
     }
@@ -187,11 +194,12 @@ class fake_ultratax_organizer : public fake_organizer {
 public:
     fake_ultratax_organizer(progress_display& parent, std::string pdf_file,
                             std::string organizer_file_path,
-                            std::vector<std::string> select_pages_from_checkbox_list)
+                            std::vector<std::string> select_pages_from_checkbox_list,
+                            run_context run = {})
         : fake_organizer(parent, pdf_file, organizer_file_path,
                          "ultratax_organizer(" + organizer_file_path + ", " +
                              joined(select_pages_from_checkbox_list) + ")",
-                         "Client Number") {}
+                         "Client Number", run) {}
     void removed_sch_columns() { record("removed_sch_columns"); }
     std::optional<std::string> client_number() const { return scripted_client_number(); }
 };

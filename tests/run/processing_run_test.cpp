@@ -918,6 +918,24 @@ TEST_F(processing_run, tells_its_progress_and_the_file_it_wrote) {
               std::vector<std::string>{folder.location() + "Document Request List.csv"});
 }
 
+// Every reader of every loop is handed the run's one read-ahead, and no fit
+// recorder: a run fits no mapping.
+TEST_F(processing_run, hands_every_reader_the_run_s_read_ahead) {
+    testing::captured_log log(logging::level::info);
+    write_pdfs({"a.pdf", "b.pdf"});
+    for (const auto& software : read_softwares) {
+        SCOPED_TRACE(software);
+        script() = {};
+        run_organizer_processing<fake_readers>(options_for(software), observer);
+        ASSERT_EQ(script().runs.size(), 2u);
+        EXPECT_NE(script().runs[0].read_ahead, nullptr);
+        EXPECT_EQ(script().runs[1].read_ahead, script().runs[0].read_ahead);
+        for (const run_context& run : script().runs) {
+            EXPECT_EQ(run.fit_recorder, nullptr);
+        }
+    }
+}
+
 // Stop: the run ends before the next page or organizer, writes nothing and
 // says so; the controls come back.
 TEST_F(processing_run, a_stopped_run_writes_nothing_and_says_so) {

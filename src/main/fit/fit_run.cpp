@@ -9,6 +9,7 @@
 #include "organizer_foundations/mapping/mapping_fields.hpp"
 #include "organizer_foundations/mapping_fit_recorder.hpp"
 #include "organizer_foundations/pdf/document_read_ahead.hpp"
+#include "organizer_foundations/run_context.hpp"
 #include "run/checklist.hpp"
 #include "run/organizer_folder.hpp"
 #include "run/organizer_software.hpp"
@@ -26,8 +27,10 @@ enum class year_test_comes { after_pages, before_pages };
 
 class folder_fit {
 public:
-    folder_fit(const run_options& options, run_observer& observer, mapping_fit_result& result)
-        : options_(options), observer_(observer), result_(result) {}
+    // recorder is the one the readers are handed.
+    folder_fit(const run_options& options, run_observer& observer, mapping_fit_result& result,
+               mapping_fit_recorder& recorder)
+        : options_(options), observer_(observer), result_(result), recorder_(recorder) {}
 
     // make_reader(pdf_file) constructs the reader of one organizer.
     template <class MakeReader>
@@ -104,7 +107,7 @@ private:
     const run_options& options_;
     run_observer& observer_;
     mapping_fit_result& result_;
-    mapping_fit_recorder recorder_;
+    mapping_fit_recorder& recorder_;
     unread_text_tally unread_;
 };
 
@@ -148,10 +151,12 @@ mapping_fit_result fit_mapping_to_folder(const run_options& options, run_observe
     logging::root().info("Fitting " + mapping_path + " (" +
                          origin_text(result.mapping_file_origin) + ") to the organizers of " +
                          printable(options.organizer_location));
-    const document_read_ahead read_ahead(options.organizer_location, pdf_files, options.jobs,
-                                         options.reading);
+    document_read_ahead read_ahead(options.organizer_location, pdf_files, options.jobs,
+                                   options.reading);
     const std::string& location = options.organizer_location;
-    folder_fit fit(options, observer, result);
+    mapping_fit_recorder recorder;
+    const run_context run{.read_ahead = &read_ahead, .fit_recorder = &recorder};
+    folder_fit fit(options, observer, result, recorder);
     const std::string& software = options.tax_software;
     if (software == tax_software_option::cch_axcess ||
         software == tax_software_option::cch_prosystem) {
@@ -160,25 +165,28 @@ mapping_fit_result fit_mapping_to_folder(const run_options& options, run_observe
         fit.fit_each(
             [&](const std::string& pdf_file) {
                 return std::make_unique<cch_organizer>(observer, pdf_file, location, product,
-                                                       selected);
+                                                       selected, run);
             },
             year_test_comes::after_pages);
     } else if (software == tax_software_option::drake) {
         fit.fit_each(
             [&](const std::string& pdf_file) {
-                return std::make_unique<DrakeOrganizer>(observer, pdf_file, location, selected);
+                return std::make_unique<DrakeOrganizer>(observer, pdf_file, location, selected,
+                                                        run);
             },
             year_test_comes::after_pages);
     } else if (software == tax_software_option::lacerte) {
         fit.fit_each(
             [&](const std::string& pdf_file) {
-                return std::make_unique<lacerte_organizer>(observer, pdf_file, location, selected);
+                return std::make_unique<lacerte_organizer>(observer, pdf_file, location, selected,
+                                                           run);
             },
             year_test_comes::before_pages);
     } else {
         fit.fit_each(
             [&](const std::string& pdf_file) {
-                return std::make_unique<ultratax_organizer>(observer, pdf_file, location, selected);
+                return std::make_unique<ultratax_organizer>(observer, pdf_file, location, selected,
+                                                            run);
             },
             year_test_comes::before_pages);
     }

@@ -12,8 +12,9 @@
 //
 // Everything here runs on the calling thread (the run's worker); the observer
 // receives every status update on that thread. Only the reading of the PDFs
-// is shared with helper threads (document_read_ahead.hpp), which changes
-// nothing the observer, the log or the output see.
+// is shared with helper threads (document_read_ahead.hpp), which the run
+// hands to every reader in its run_context; that changes nothing the
+// observer, the log or the output see.
 #pragma once
 
 #include <algorithm>
@@ -31,6 +32,7 @@
 #include "document_list/document_list.hpp"
 #include "organizer_foundations/mapping/mapping_location.hpp"
 #include "organizer_foundations/pdf/document_read_ahead.hpp"
+#include "organizer_foundations/run_context.hpp"
 #include "organizer_foundations/unread_text.hpp"
 #include "run/export_dispatch.hpp"
 #include "run/organizer_folder.hpp"
@@ -89,9 +91,11 @@ template <class Readers>
 class processing_loops {
 public:
     // All three are borrowed for the loops' lifetime; the report gets a
-    // record of every organizer the loops come to.
-    processing_loops(const run_options& options, run_observer& observer, run_report& report)
-        : options_(options), observer_(observer), report_(report) {}
+    // record of every organizer the loops come to. Every reader is handed
+    // `run`, whose parts outlive the loops.
+    processing_loops(const run_options& options, run_observer& observer, run_report& report,
+                     run_context run = {})
+        : options_(options), observer_(observer), report_(report), run_(run) {}
 
     // Names the mapping file that Reader reads in the log and in every
     // record of the report, so that a practice can tell whether a run read
@@ -118,7 +122,7 @@ public:
                                           organizer_record& record) {
             logging::root().info("Creating Drake Organizer Instance for " + printable(pdf_file));
             drake_reader organizer(observer_, pdf_file, options_.organizer_location,
-                                   options_.select_pages_from_checkbox_list);
+                                   options_.select_pages_from_checkbox_list, run_);
             logging::root().info("Processing Document from Drake Organizer: " +
                                  printable(pdf_file));
             organizer.process_document_from_organizer();
@@ -151,7 +155,7 @@ public:
         for_each_organizer(pdf_files, [&](const std::string& pdf_file, long long,
                                           organizer_record& record) {
             cch_reader organizer(observer_, pdf_file, options_.organizer_location, product,
-                                 options_.select_pages_from_checkbox_list);
+                                 options_.select_pages_from_checkbox_list, run_);
             organizer.process_document_from_organizer();
             refuse_other_softwares_organizer(organizer, pdf_file);
             if (!take_part(organizer, record)) {
@@ -178,7 +182,7 @@ public:
                 // The reader finds its year while it is constructed, so a skipped
                 // organizer has none of its pages processed.
                 lacerte_reader organizer(observer_, pdf_file, options_.organizer_location,
-                                         options_.select_pages_from_checkbox_list);
+                                         options_.select_pages_from_checkbox_list, run_);
                 if (!take_part(organizer, record)) {
                     refuse_other_softwares_organizer(organizer, pdf_file);
                     return;
@@ -207,7 +211,7 @@ public:
             std::optional<ultratax_reader> organizer;
             try {
                 organizer.emplace(observer_, pdf_file, options_.organizer_location,
-                                  options_.select_pages_from_checkbox_list);
+                                  options_.select_pages_from_checkbox_list, run_);
             } catch (const std::exception& failure) {
                 note_failure(record, pdf_file, failure);
                 name_other_software_of_unread_file(record, pdf_file, failure);
@@ -483,6 +487,7 @@ private:
     const run_options& options_;
     run_observer& observer_;
     run_report& report_;
+    const run_context run_;
     std::vector<std::string> error_list_;
     unread_text_tally unread_tally_;
     // The records of the organizers taken part, with their number in the
@@ -505,10 +510,10 @@ void run_organizer_processing(const run_options& options, run_observer& observer
         const std::vector<std::string> pdf_files = list_pdf_files(options.organizer_location);
         report.emplace(pdf_files);
         // Helper threads read the next organizers while a reader works.
-        const document_read_ahead read_ahead(options.organizer_location, pdf_files, options.jobs,
-                                             options.reading);
+        document_read_ahead read_ahead(options.organizer_location, pdf_files, options.jobs,
+                                       options.reading);
         logging::root().info("Processing Organizers for " + options.tax_software);
-        processing_loops<Readers> loops(options, observer, *report);
+        processing_loops<Readers> loops(options, observer, *report, {.read_ahead = &read_ahead});
         const std::string& software = options.tax_software;
         const auto& choices = tax_software_options();
         if (software == tax_software_option::gosystem) {

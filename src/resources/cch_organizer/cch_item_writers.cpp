@@ -18,9 +18,11 @@ void log_writing(const std::string& section_key, std::string_view table_name) {
                                         std::string(table_name));
 }
 
-std::string text_of(const page_text_dictionary& dic_text, const positioned_field& field) {
-    std::string text = cch_organizer::get_data_at_bbox_coordinates(dic_text, field.label);
-    mapping_fit::note_field_read(field.field_number, !text.empty());
+std::string text_of(const page_text_dictionary& dic_text, const positioned_field& field,
+                    const page_listeners& listening) {
+    std::string text =
+        cch_organizer::get_data_at_bbox_coordinates(dic_text, field.label, listening.line_reads);
+    mapping_fit::note_field_read(listening.fit_recorder, field.field_number, !text.empty());
     return text;
 }
 
@@ -51,13 +53,14 @@ bool starts_with_marker(std::string_view text) {
 // absent when no field's name contains it.
 std::optional<std::string> schedule_name(const std::vector<positioned_field>& fields,
                                          const page_text_dictionary& dic_text,
+                                         const page_listeners& listening,
                                          std::string_view key_phrase) {
     std::optional<std::string> name;
     for (const positioned_field& field : fields) {
         if (!contains(field.field_name, key_phrase)) {
             continue;
         }
-        name = text_of(dic_text, field);
+        name = text_of(dic_text, field, listening);
         if (!name->empty()) {
             break;
         }
@@ -84,11 +87,11 @@ void append_schedule_rows(table& schedule, std::string_view name_column, const s
 void append_row_per_field(table& entries, std::string_view name_column,
                           std::string_view text_column, const std::string& form_id,
                           const std::vector<positioned_field>& fields,
-                          const page_text_dictionary& dic_text) {
+                          const page_text_dictionary& dic_text, const page_listeners& listening) {
     for (const positioned_field& field : fields) {
         entries.append_row({{"Section", form_id},
                             {name_column, field.field_name},
-                            {text_column, text_of(dic_text, field)}});
+                            {text_column, text_of(dic_text, field, listening)}});
     }
 }
 
@@ -98,14 +101,15 @@ void append_row_per_field(table& entries, std::string_view name_column,
 template <class names_item>
 void append_marker_name_pairs(table& entries, const std::string& form_id,
                               const std::vector<positioned_field>& fields,
-                              const page_text_dictionary& dic_text, names_item is_item_field) {
+                              const page_text_dictionary& dic_text, const page_listeners& listening,
+                              names_item is_item_field) {
     std::optional<std::string> marker;
     std::optional<std::string> name;
     for (const positioned_field& field : fields) {
         if (field.field_name == "TSJ") {
-            marker = text_of(dic_text, field);
+            marker = text_of(dic_text, field, listening);
         } else if (is_item_field(field.field_name)) {
-            name = text_of(dic_text, field);
+            name = text_of(dic_text, field, listening);
         }
         if (name && !name->empty()) {
             entries.append_row({{"Section", form_id},
@@ -139,7 +143,7 @@ void cch_organizer::write_info_to_table(const std::string& form_id,
     const auto fields = read_positioned_fields(form_mapping_, form_document_name, mapping_path_,
                                                field_type_rule::optional);
     append_row_per_field(tables_.dataframe_form_info, "Item Description", "Prior Year", form_id,
-                         fields, dic_text);
+                         fields, dic_text, listening_);
 }
 
 void cch_organizer::write_k1_to_table(const std::string& form_id,
@@ -148,7 +152,8 @@ void cch_organizer::write_k1_to_table(const std::string& form_id,
     log_writing(form_document_name, "dataframe_k1");
     const auto fields = read_positioned_fields(form_mapping_, form_document_name, mapping_path_,
                                                field_type_rule::optional);
-    append_row_per_field(tables_.dataframe_k1, "Type", "Name of Entity", form_id, fields, dic_text);
+    append_row_per_field(tables_.dataframe_k1, "Type", "Name of Entity", form_id, fields, dic_text,
+                         listening_);
 }
 
 void cch_organizer::write_itemized_deductions_to_table(const std::string& form_id,
@@ -158,7 +163,7 @@ void cch_organizer::write_itemized_deductions_to_table(const std::string& form_i
     const auto fields = read_positioned_fields(form_mapping_, form_document_name, mapping_path_,
                                                field_type_rule::optional);
     append_row_per_field(tables_.dataframe_deductions, "Type", "Source Name", form_id, fields,
-                         dic_text);
+                         dic_text, listening_);
 }
 
 void cch_organizer::write_misc_items_to_table(const std::string& form_id,
@@ -168,7 +173,7 @@ void cch_organizer::write_misc_items_to_table(const std::string& form_id,
     const auto fields = read_positioned_fields(form_mapping_, form_document_name, mapping_path_,
                                                field_type_rule::optional);
     append_row_per_field(tables_.dataframe_misc_items, "Type", "Source Name", form_id, fields,
-                         dic_text);
+                         dic_text, listening_);
 }
 
 // Each employer's "TSJ" field comes ahead of its "W2" field.
@@ -179,7 +184,7 @@ void cch_organizer::write_wages_to_table(const std::string& form_id,
     const auto fields = read_positioned_fields(form_mapping_, form_document_name, mapping_path_,
                                                field_type_rule::optional);
     append_marker_name_pairs(tables_.dataframe_wages_pension_gambling, form_id, fields, dic_text,
-                             [](const std::string& name) { return name == "W2"; });
+                             listening_, [](const std::string& name) { return name == "W2"; });
 }
 
 // As the wages, with every field whose name begins with "1099" naming a
@@ -191,6 +196,7 @@ void cch_organizer::write_interest_dividends_to_table(const std::string& form_id
     const auto fields = read_positioned_fields(form_mapping_, form_document_name, mapping_path_,
                                                field_type_rule::optional);
     append_marker_name_pairs(tables_.dataframe_interest_dividends, form_id, fields, dic_text,
+                             listening_,
                              [](const std::string& name) { return starts_with(name, "1099"); });
 }
 
@@ -206,9 +212,9 @@ void cch_organizer::write_brokerage_to_table(const std::string& form_id,
     std::optional<std::string> account;
     for (const positioned_field& field : fields) {
         if (field.field_name == "Payer Name") {
-            payer = text_of(dic_text, field);
+            payer = text_of(dic_text, field, listening_);
         } else if (field.field_name == "Account No") {
-            account = last_characters(text_of(dic_text, field), 4);
+            account = last_characters(text_of(dic_text, field, listening_), 4);
         }
         if (payer && account) {
             const std::string source = account->empty() ? *payer : *payer + " - " + *account;
@@ -232,12 +238,13 @@ void cch_organizer::write_pensions_to_table(const std::string& form_id,
     for (const positioned_field& field : fields) {
         std::string text;
         if (field.field_name == "1099R") {
-            text = text_of(dic_text, field);
+            text = text_of(dic_text, field, listening_);
             if (text.empty()) {
                 position moved = field.label;
                 moved.bbox_x += pension_retry_offset;
-                text = get_data_at_bbox_coordinates(dic_text, moved);
-                mapping_fit::note_field_read(field.field_number, !text.empty());
+                text = get_data_at_bbox_coordinates(dic_text, moved, listening_.line_reads);
+                mapping_fit::note_field_read(listening_.fit_recorder, field.field_number,
+                                             !text.empty());
             }
         }
         std::string marker;
@@ -263,8 +270,8 @@ void cch_organizer::write_misc_income_to_table(const std::string& form_id,
     const auto fields = read_positioned_fields(form_mapping_, form_document_name, mapping_path_,
                                                field_type_rule::required);
     for (const positioned_field& field : fields) {
-        const auto value = process_conditional_presence_fields(*field.field_type, field.field_name,
-                                                               text_of(dic_text, field));
+        const auto value = process_conditional_presence_fields(
+            *field.field_type, field.field_name, text_of(dic_text, field, listening_));
         const bool presence = *field.field_type == "ConditionalPresence";
         tables_.dataframe_misc_income.append_row(
             {{"Section", form_id},
@@ -283,7 +290,7 @@ void cch_organizer::write_tax_payments(const std::string& form_id,
         tables_.dataframe_tax_payments.append_row(
             {{"Section", form_id},
              {"Name", process_conditional_presence_fields(*field.field_type, field.field_name,
-                                                          text_of(dic_text, field))}});
+                                                          text_of(dic_text, field, listening_))}});
     }
 }
 
@@ -294,7 +301,7 @@ void cch_organizer::write_schedule_c_data_to_table(const std::string& form_id,
     const auto fields = read_positioned_fields(form_mapping_, form_document_name, mapping_path_,
                                                field_type_rule::optional);
     append_schedule_rows(tables_.dataframe_schedule_c, "Entity Description", form_id, fields,
-                         schedule_name(fields, dic_text, "Business Name"));
+                         schedule_name(fields, dic_text, listening_, "Business Name"));
 }
 
 // The property's description is read from the fields named like a business
@@ -306,7 +313,7 @@ void cch_organizer::write_schedule_e_data_to_table(const std::string& form_id,
     const auto fields = read_positioned_fields(form_mapping_, form_document_name, mapping_path_,
                                                field_type_rule::optional);
     append_schedule_rows(tables_.dataframe_schedule_e, "Description of Property", form_id, fields,
-                         schedule_name(fields, dic_text, "Business Name"));
+                         schedule_name(fields, dic_text, listening_, "Business Name"));
 }
 
 void cch_organizer::write_schedule_f_data_to_table(const std::string& form_id,
@@ -316,7 +323,7 @@ void cch_organizer::write_schedule_f_data_to_table(const std::string& form_id,
     const auto fields = read_positioned_fields(form_mapping_, form_document_name, mapping_path_,
                                                field_type_rule::optional);
     append_schedule_rows(tables_.dataframe_schedule_f, "Principal Product", form_id, fields,
-                         schedule_name(fields, dic_text, "Principal Product"));
+                         schedule_name(fields, dic_text, listening_, "Principal Product"));
 }
 
 }  // namespace sorvanta

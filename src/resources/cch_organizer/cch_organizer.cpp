@@ -82,14 +82,16 @@ cch_entry_tables cch_entry_tables::empty() {
 
 cch_organizer::cch_organizer(progress_display& parent, std::string pdf_file,
                              std::string organizer_file_path, std::string product,
-                             std::vector<std::string> select_pages_from_checkbox_list)
+                             std::vector<std::string> select_pages_from_checkbox_list,
+                             run_context run)
     : parent_(parent),
       pdf_file_(std::move(pdf_file)),
-      doc_(open_organizer_document(organizer_file_path + pdf_file_)),
+      doc_(open_organizer_document(organizer_file_path + pdf_file_, run.read_ahead)),
       mapping_path_(shown_mapping_path(mapping_file_name)),
       form_mapping_(load_mapping_file(mapping_file_name)),
       selected_form_ids_(selected_form_ids(select_pages_from_checkbox_list)),
-      tables_(cch_entry_tables::empty()) {
+      tables_(cch_entry_tables::empty()),
+      listening_{.line_reads = nullptr, .fit_recorder = run.fit_recorder} {
     check_mapping_sections(form_mapping_, mapping_path_, "form_label");
     identification found = set_client_name_id_year();
     client_name_ = std::move(found.client_name);
@@ -166,8 +168,9 @@ cch_organizer::form_type cch_organizer::search_page_for_form_type(
     const page_text_dictionary& dic_text) const {
     cch_organizer::module_logger().info("Searching for form type");
     form_type found;
-    found.form_id = printed_form_id(
-        [&](const position& point) { return get_data_at_bbox_coordinates(dic_text, point); });
+    found.form_id = printed_form_id([&](const position& point) {
+        return get_data_at_bbox_coordinates(dic_text, point, listening_.line_reads);
+    });
     if (!found.form_id.empty()) {
         found.section_key = first_section_with_label(form_mapping_, found.form_id);
     }
@@ -175,9 +178,10 @@ cch_organizer::form_type cch_organizer::search_page_for_form_type(
 }
 
 std::string cch_organizer::get_data_at_bbox_coordinates(const page_text_dictionary& dic_text,
-                                                        const position& point) {
+                                                        const position& point,
+                                                        page_line_reads* line_reads) {
     cch_organizer::module_logger().info("Searching for data");
-    return find_text_at_position(dic_text, point);
+    return find_text_at_position(dic_text, point, {}, line_reads);
 }
 
 void cch_organizer::process_document_from_organizer() {
@@ -189,12 +193,13 @@ void cch_organizer::process_document_from_organizer() {
 void cch_organizer::process_page_from_organizer(int page_num) {
     cch_organizer::module_logger().info("Processing page " + std::to_string(page_num));
     const page_text_dictionary& dic_text = doc_.page_text(page_num).dictionary();
-    const page_line_reads reads(dic_text);
+    page_line_reads reads(dic_text);
+    const listening_to_page listening(listening_, reads);
     const form_type page_form = search_page_for_form_type(dic_text);
     if (page_form.section_key) {
         ++recognised_pages_;
     }
-    mapping_fit::note_page(page_form.form_id, page_form.section_key);
+    mapping_fit::note_page(listening_.fit_recorder, page_form.form_id, page_form.section_key);
     const item_writer* writer =
         writer_for_page(dispatch_table(), page_form, page_num,
                         {form_mapping_, mapping_path_, "form_label", selected_form_ids_,

@@ -34,6 +34,7 @@
 #include "organizer_foundations/pdf/pdf_document.hpp"
 #include "organizer_foundations/positional_lookup.hpp"
 #include "organizer_foundations/reader_contract.hpp"
+#include "organizer_foundations/run_context.hpp"
 #include "organizer_foundations/table.hpp"
 #include "organizer_foundations/unread_text.hpp"
 
@@ -71,9 +72,11 @@ public:
     // product: "Axcess" (names like "2024 X318 Smith") or "Pro System"
     // (names like "24I_318_Smith"); any other value reads nothing from the
     // file name. parent must outlive the reader; only its show_status_text
-    // is called, once before each page.
+    // is called, once before each page. run: what the run hands its readers
+    // (run_context.hpp); without one, the reader reads its file itself.
     cch_organizer(progress_display& parent, std::string pdf_file, std::string organizer_file_path,
-                  std::string product, std::vector<std::string> select_pages_from_checkbox_list);
+                  std::string product, std::vector<std::string> select_pages_from_checkbox_list,
+                  run_context run = {});
 
     // Absent when neither the "3" page nor the file name gave one; the run
     // then skips the organizer.
@@ -117,9 +120,10 @@ public:
 
     // The text of the first line whose chosen corner lies within 3 points of
     // the position; the empty text when there is none. Logs "Searching for
-    // data".
+    // data". The line read is noted in line_reads when they are this page's.
     static std::string get_data_at_bbox_coordinates(const page_text_dictionary& dic_text,
-                                                    const position& point);
+                                                    const position& point,
+                                                    page_line_reads* line_reads = nullptr);
 
     // --- Harvesting ---
 
@@ -227,6 +231,8 @@ private:
     int recognised_pages_ = 0;
     std::size_t exported_documents_ = 0;
     std::vector<checked_page> checked_pages_;
+    // The run's fit recorder, and the reads of the page being processed.
+    page_listeners listening_;
 };
 
 }  // namespace sorvanta

@@ -128,7 +128,8 @@ drake_entry_tables drake_entry_tables::empty() {
 
 DrakeOrganizer::DrakeOrganizer(progress_display& parent, std::string pdf_file,
                                std::string organizer_file_path,
-                               std::vector<std::string> select_pages_from_checkbox_list)
+                               std::vector<std::string> select_pages_from_checkbox_list,
+                               run_context run)
     : parent_(parent),
       pdf_file_(std::move(pdf_file)),
       mapping_path_(shown_mapping_path(mapping_file_name)),
@@ -139,8 +140,9 @@ DrakeOrganizer::DrakeOrganizer(progress_display& parent, std::string pdf_file,
       tables_(drake_entry_tables::empty()),
       client_name_(client_name_from(pdf_file_)),
       file_name_without_extension_(without_last_extension(pdf_file_)),
-      doc_(open_organizer_document(organizer_file_path + pdf_file_)),
-      form_fields_data_(doc_.form_fields()) {
+      doc_(open_organizer_document(organizer_file_path + pdf_file_, run.read_ahead)),
+      form_fields_data_(doc_.form_fields()),
+      fit_recorder_(run.fit_recorder) {
     set_year_of_organizer();
 }
 
@@ -213,8 +215,9 @@ void DrakeOrganizer::process_page_from_organizer(int page_num) {
     if (page_form.section_key) {
         ++recognised_pages_;
     }
-    if (mapping_fit::is_listening()) {
-        mapping_fit::note_page(page_form.section_key
+    if (fit_recorder_ != nullptr) {
+        mapping_fit::note_page(fit_recorder_,
+                               page_form.section_key
                                    ? *page_form.form_id
                                    : drake::lines_like_form_labels(page.dictionary()),
                                page_form.section_key);
@@ -310,7 +313,7 @@ form_field_reading DrakeOrganizer::check_if_form_field_has_value(
     DrakeOrganizer::module_logger().info("Checking if form field has value: " + field.field_name);
     form_field_reading reading{field.field_id, "", ""};
     if (!contains(field.field_type, "Form")) {
-        mapping_fit::note_field_read(field.field_number, false);
+        mapping_fit::note_field_read(fit_recorder_, field.field_number, false);
         return reading;
     }
     const std::vector<const form_field*>& matches = form_fields_containing(field.field_id);
@@ -320,7 +323,7 @@ form_field_reading DrakeOrganizer::check_if_form_field_has_value(
         write_trace_line("Multiple form fields found");
         write_trace_line(quoted_names(matches));
     }
-    mapping_fit::note_field_read(field.field_number, !reading.form_value.empty());
+    mapping_fit::note_field_read(fit_recorder_, field.field_number, !reading.form_value.empty());
     return reading;
 }
 

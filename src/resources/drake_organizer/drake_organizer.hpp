@@ -39,6 +39,7 @@
 #include "organizer_foundations/pdf/pdf_document.hpp"
 #include "organizer_foundations/positional_lookup.hpp"
 #include "organizer_foundations/reader_contract.hpp"
+#include "organizer_foundations/run_context.hpp"
 #include "organizer_foundations/table.hpp"
 #include "organizer_foundations/unread_text.hpp"
 
@@ -85,8 +86,10 @@ public:
     // file name, opens organizer_file_path + pdf_file (the folder path ends
     // in "/"), reads its form fields and finds the year. parent must outlive
     // the reader; only its show_status_text is called, once before each page.
+    // run: what the run hands its readers (run_context.hpp); without one, the
+    // reader reads its file itself.
     DrakeOrganizer(progress_display& parent, std::string pdf_file, std::string organizer_file_path,
-                   std::vector<std::string> select_pages_from_checkbox_list);
+                   std::vector<std::string> select_pages_from_checkbox_list, run_context run = {});
 
     // The text at (32, 24) of the first page that has one; absent when no
     // page has, and the run then skips the organizer.
@@ -235,6 +238,8 @@ private:
     int recognised_pages_ = 0;
     mutable std::size_t exported_documents_ = 0;
     std::vector<checked_page> checked_pages_;
+    // The run's; null when nobody listens.
+    mapping_fit_recorder* fit_recorder_;
 };
 
 }  // namespace sorvanta

@@ -17,9 +17,12 @@ namespace {
 // that list entries by number.
 constexpr std::string_view item_number_field = "No.";
 
-std::string page_text_at(const page_text_dictionary& dic_text, const positioned_field& field) {
-    std::string text = lacerte_organizer::get_data_at_bbox_coordinates(dic_text, field.label);
-    mapping_fit::note_field_read(field.field_number, !text.empty());
+std::string page_text_at(const page_text_dictionary& dic_text, const positioned_field& field,
+                         const page_listeners& listening) {
+    std::string text = lacerte_organizer::get_data_at_bbox_coordinates(
+        dic_text, field.label, lacerte_organizer::default_wiggleroom,
+        lacerte_organizer::default_wiggleroom, listening.line_reads);
+    mapping_fit::note_field_read(listening.fit_recorder, field.field_number, !text.empty());
     return text;
 }
 
@@ -36,13 +39,13 @@ enum class page_text_rule { is_the_source, is_not_kept };
 // text.
 void append_shown_items(table& entries, std::string_view source_column, const std::string& form_id,
                         const std::vector<positioned_field>& fields,
-                        const page_text_dictionary& dic_text, item_number_rule numbers,
-                        page_text_rule source) {
+                        const page_text_dictionary& dic_text, const page_listeners& listening,
+                        item_number_rule numbers, page_text_rule source) {
     for (const positioned_field& field : fields) {
         if (numbers == item_number_rule::is_no_item && field.field_name == item_number_field) {
             continue;
         }
-        const std::string text = page_text_at(dic_text, field);
+        const std::string text = page_text_at(dic_text, field, listening);
         if (text.empty()) {
             continue;
         }
@@ -67,7 +70,7 @@ struct schedule_entity {
 // both are non-empty.
 schedule_entity find_schedule_entity(const std::vector<positioned_field>& fields,
                                      const page_text_dictionary& dic_text,
-                                     std::string_view key_phrase) {
+                                     const page_listeners& listening, std::string_view key_phrase) {
     schedule_entity entity;
     for (const positioned_field& field : fields) {
         const bool numbers = contains(field.field_name, item_number_field);
@@ -75,7 +78,7 @@ schedule_entity find_schedule_entity(const std::vector<positioned_field>& fields
         if (!numbers && !names) {
             continue;
         }
-        const std::string text = page_text_at(dic_text, field);
+        const std::string text = page_text_at(dic_text, field, listening);
         if (numbers) {
             entity.number = text;
         }
@@ -112,9 +115,10 @@ void lacerte_organizer::write_info_to_table(const std::string& form_id,
                                             const page_text_dictionary& dic_text) {
     log_harvest(form_name, "dataframe_form_info");
     for (const positioned_field& field : fields_of(form_name)) {
-        tables_.dataframe_form_info.append_row({{"Form ID", form_id},
-                                                {"Item Description", field.field_name},
-                                                {"Prior Year", page_text_at(dic_text, field)}});
+        tables_.dataframe_form_info.append_row(
+            {{"Form ID", form_id},
+             {"Item Description", field.field_name},
+             {"Prior Year", page_text_at(dic_text, field, listening_)}});
     }
 }
 
@@ -123,7 +127,7 @@ void lacerte_organizer::write_wages_pension_gambling_to_table(
     const page_text_dictionary& dic_text) {
     log_harvest(form_name, "dataframe_wages_pension_gambling");
     append_shown_items(tables_.dataframe_wages_pension_gambling, "Source Name", form_id,
-                       fields_of(form_name), dic_text, item_number_rule::is_no_item,
+                       fields_of(form_name), dic_text, listening_, item_number_rule::is_no_item,
                        page_text_rule::is_the_source);
 }
 
@@ -133,7 +137,7 @@ void lacerte_organizer::write_interest_dividends_to_table(const std::string& for
                                                           const page_text_dictionary& dic_text) {
     log_harvest(form_name, "dataframe_interest_dividends");
     append_shown_items(tables_.dataframe_interest_dividends, "Source Name", form_id,
-                       fields_of(form_name), dic_text, item_number_rule::is_an_item,
+                       fields_of(form_name), dic_text, listening_, item_number_rule::is_an_item,
                        page_text_rule::is_the_source);
 }
 
@@ -141,7 +145,8 @@ void lacerte_organizer::write_k1_to_table(const std::string& form_id, const std:
                                           const page_text_dictionary& dic_text) {
     log_harvest(form_name, "dataframe_k1");
     append_shown_items(tables_.dataframe_k1, "Name of Entity", form_id, fields_of(form_name),
-                       dic_text, item_number_rule::is_no_item, page_text_rule::is_the_source);
+                       dic_text, listening_, item_number_rule::is_no_item,
+                       page_text_rule::is_the_source);
 }
 
 void lacerte_organizer::write_itemized_deductions_data_to_table(
@@ -149,7 +154,7 @@ void lacerte_organizer::write_itemized_deductions_data_to_table(
     const page_text_dictionary& dic_text) {
     log_harvest(form_name, "dataframe_itemized_deductions");
     append_shown_items(tables_.dataframe_itemized_deductions, "Source Name", form_id,
-                       fields_of(form_name), dic_text, item_number_rule::is_no_item,
+                       fields_of(form_name), dic_text, listening_, item_number_rule::is_no_item,
                        page_text_rule::is_the_source);
 }
 
@@ -160,7 +165,7 @@ void lacerte_organizer::write_direct_deposit_to_table(const std::string& form_id
                                                       const page_text_dictionary& dic_text) {
     log_harvest(form_name, "dataframe_direct_deposits");
     append_shown_items(tables_.dataframe_direct_deposits, "Source Name", form_id,
-                       fields_of(form_name), dic_text, item_number_rule::is_no_item,
+                       fields_of(form_name), dic_text, listening_, item_number_rule::is_no_item,
                        page_text_rule::is_not_kept);
 }
 
@@ -170,7 +175,8 @@ void lacerte_organizer::write_schedule_c_data_to_table(const std::string& form_i
     log_harvest(form_name, "dataframe_schedule_c");
     const auto fields = fields_of(form_name);
     append_schedule_entity(tables_.dataframe_schedule_c, "Entity Description", form_id,
-                           fields.size(), find_schedule_entity(fields, dic_text, "Business Name"));
+                           fields.size(),
+                           find_schedule_entity(fields, dic_text, listening_, "Business Name"));
 }
 
 void lacerte_organizer::write_schedule_e_data_to_table(const std::string& form_id,
@@ -178,9 +184,9 @@ void lacerte_organizer::write_schedule_e_data_to_table(const std::string& form_i
                                                        const page_text_dictionary& dic_text) {
     log_harvest(form_name, "dataframe_schedule_e");
     const auto fields = fields_of(form_name);
-    append_schedule_entity(tables_.dataframe_schedule_e, "Description of Property", form_id,
-                           fields.size(),
-                           find_schedule_entity(fields, dic_text, "Description of Property"));
+    append_schedule_entity(
+        tables_.dataframe_schedule_e, "Description of Property", form_id, fields.size(),
+        find_schedule_entity(fields, dic_text, listening_, "Description of Property"));
 }
 
 void lacerte_organizer::write_schedule_f_data_to_table(const std::string& form_id,
@@ -190,7 +196,7 @@ void lacerte_organizer::write_schedule_f_data_to_table(const std::string& form_i
     const auto fields = fields_of(form_name);
     append_schedule_entity(tables_.dataframe_schedule_f, "Principal Product", form_id,
                            fields.size(),
-                           find_schedule_entity(fields, dic_text, "Principal Product"));
+                           find_schedule_entity(fields, dic_text, listening_, "Principal Product"));
 }
 
 }  // namespace sorvanta

@@ -51,7 +51,8 @@ std::optional<std::string> client_number_of(const std::string& file_name_without
 
 lacerte_organizer::lacerte_organizer(progress_display& parent, std::string pdf_file,
                                      std::string organizer_file_path,
-                                     std::vector<std::string> select_pages_from_checkbox_list)
+                                     std::vector<std::string> select_pages_from_checkbox_list,
+                                     run_context run)
     : parent_(parent),
       pdf_file_(std::move(pdf_file)),
       mapping_path_(shown_mapping_path(mapping_file_name)),
@@ -61,7 +62,8 @@ lacerte_organizer::lacerte_organizer(progress_display& parent, std::string pdf_f
                   .client_number = client_number_of(without_last_extension(pdf_file_)),
                   .client_name = std::nullopt,
                   .year = std::nullopt},
-      doc_(open_organizer_document(organizer_file_path + pdf_file_)) {
+      doc_(open_organizer_document(organizer_file_path + pdf_file_, run.read_ahead)),
+      listening_{.line_reads = nullptr, .fit_recorder = run.fit_recorder} {
     identified_.year = set_year_of_organizer();
 }
 
@@ -95,7 +97,7 @@ lacerte_organizer::form_type lacerte_organizer::search_page_for_form_type(
     lacerte_organizer::module_logger().info("Searching page for form type");
     form_type found;
     found.form_id = get_data_at_bbox_coordinates(dic_text, form_id_position, form_id_x_wiggleroom,
-                                                 form_id_y_wiggleroom);
+                                                 form_id_y_wiggleroom, listening_.line_reads);
     if (!found.form_id.empty()) {
         found.section_key = first_section_with_label(form_mapping_, found.form_id, label_key);
     }
@@ -105,11 +107,13 @@ lacerte_organizer::form_type lacerte_organizer::search_page_for_form_type(
 std::string lacerte_organizer::get_data_at_bbox_coordinates(const page_text_dictionary& dic_text,
                                                             const position& point,
                                                             double x_wiggleroom,
-                                                            double y_wiggleroom) {
+                                                            double y_wiggleroom,
+                                                            page_line_reads* line_reads) {
     lacerte_organizer::module_logger().info("Getting data");
     return find_text_at_position(
         dic_text, point,
-        {.x_tolerance = x_wiggleroom, .y_tolerance = y_wiggleroom, .blocks = visited_blocks::all});
+        {.x_tolerance = x_wiggleroom, .y_tolerance = y_wiggleroom, .blocks = visited_blocks::all},
+        line_reads);
 }
 
 void lacerte_organizer::process_document_from_organizer() {
@@ -121,12 +125,13 @@ void lacerte_organizer::process_document_from_organizer() {
 void lacerte_organizer::process_page_from_organizer(int page_num) {
     lacerte_organizer::module_logger().info("Processing page " + std::to_string(page_num));
     const page_text_dictionary& dic_text = page_dictionary(page_num);
-    const page_line_reads reads(dic_text);
+    page_line_reads reads(dic_text);
+    const listening_to_page listening(listening_, reads);
     const page_form page = search_page_for_form_type(dic_text);
     if (page.section_key) {
         ++recognised_pages_;
     }
-    mapping_fit::note_page(page.form_id, page.section_key);
+    mapping_fit::note_page(listening_.fit_recorder, page.form_id, page.section_key);
     if (page.form_id.empty()) {
         return;
     }

@@ -36,6 +36,7 @@
 #include "organizer_foundations/pdf/pdf_document.hpp"
 #include "organizer_foundations/positional_lookup.hpp"
 #include "organizer_foundations/reader_contract.hpp"
+#include "organizer_foundations/run_context.hpp"
 #include "organizer_foundations/table.hpp"
 #include "organizer_foundations/unread_text.hpp"
 
@@ -78,10 +79,13 @@ public:
     // checklist items ("{section key} | {form id}"), takes the client number
     // from the file name, opens organizer_file_path + pdf_file (the folder
     // path ends in "/") and finds the year. parent must outlive the reader;
-    // only its show_status_text is called, once before each page.
+    // only its show_status_text is called, once before each page. run: what
+    // the run hands its readers (run_context.hpp); without one, the reader
+    // reads its file itself.
     lacerte_organizer(progress_display& parent, std::string pdf_file,
                       std::string organizer_file_path,
-                      std::vector<std::string> select_pages_from_checkbox_list);
+                      std::vector<std::string> select_pages_from_checkbox_list,
+                      run_context run = {});
 
     // What identifies the organizer.
     struct identification {
@@ -129,10 +133,14 @@ public:
     form_type search_page_for_form_type(const page_text_dictionary& dic_text) const;
 
     // The first matching line of every text block, joined by blanks; the
-    // empty text when no block has one. Logs "Getting data".
+    // empty text when no block has one. Logs "Getting data". The lines read
+    // are noted in line_reads when they are this page's.
+    static constexpr double default_wiggleroom = 3;
     static std::string get_data_at_bbox_coordinates(const page_text_dictionary& dic_text,
-                                                    const position& point, double x_wiggleroom = 3,
-                                                    double y_wiggleroom = 3);
+                                                    const position& point,
+                                                    double x_wiggleroom = default_wiggleroom,
+                                                    double y_wiggleroom = default_wiggleroom,
+                                                    page_line_reads* line_reads = nullptr);
 
     // --- Harvesting ---
 
@@ -214,6 +222,8 @@ private:
     int recognised_pages_ = 0;
     std::vector<checked_page> checked_pages_;
     mutable std::size_t exported_documents_ = 0;
+    // The run's fit recorder, and the reads of the page being processed.
+    page_listeners listening_;
 };
 
 }  // namespace sorvanta

@@ -3,19 +3,6 @@
 #include <utility>
 
 namespace sorvanta {
-namespace {
-
-thread_local mapping_fit_recorder* listening_recorder = nullptr;
-
-}  // namespace
-
-mapping_fit_recorder::mapping_fit_recorder() : previous_on_this_thread_(listening_recorder) {
-    listening_recorder = this;
-}
-
-mapping_fit_recorder::~mapping_fit_recorder() {
-    listening_recorder = previous_on_this_thread_;
-}
 
 std::vector<fitted_page> mapping_fit_recorder::take_pages() {
     page_is_open_ = false;
@@ -38,19 +25,16 @@ void mapping_fit_recorder::add_field_read(std::size_t field_number, bool found_v
 
 namespace mapping_fit {
 
-bool is_listening() {
-    return listening_recorder != nullptr;
-}
-
-void note_page(const std::string& form_id_text, const std::optional<std::string>& section_key) {
-    if (listening_recorder != nullptr) {
-        listening_recorder->add_page(form_id_text, section_key);
+void note_page(mapping_fit_recorder* recorder, const std::string& form_id_text,
+               const std::optional<std::string>& section_key) {
+    if (recorder != nullptr) {
+        recorder->add_page(form_id_text, section_key);
     }
 }
 
-void note_field_read(std::size_t field_number, bool found_value) {
-    if (listening_recorder != nullptr) {
-        listening_recorder->add_field_read(field_number, found_value);
+void note_field_read(mapping_fit_recorder* recorder, std::size_t field_number, bool found_value) {
+    if (recorder != nullptr) {
+        recorder->add_field_read(field_number, found_value);
     }
 }
 

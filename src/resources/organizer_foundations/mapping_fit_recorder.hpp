@@ -1,10 +1,10 @@
-// What the readers tell about how their mapping file fits an organizer, while
-// a recorder listens on their thread: for each page they process, what stood
-// where they read its form id and the section they recognised it as; for
-// each mapped field that an item writer reads on that page, whether the
-// field found a value. Nothing else changes: the readers harvest as they
-// always do. Without a recorder, telling costs the test of one thread-local
-// pointer.
+// What the readers tell about how their mapping file fits an organizer, when
+// their run hands them a recorder (run_context.hpp): for each page they
+// process, what stood where they read its form id and the section they
+// recognised it as; for each mapped field that an item writer reads on that
+// page, whether the field found a value. Nothing else changes: the readers
+// harvest as they always do. Without a recorder, telling costs the test of
+// one pointer.
 //
 // The fields an item writer reads belong to the section that its page was
 // recognised as, so a field is named by its number in that section's
@@ -33,13 +33,10 @@ struct fitted_page {
     std::map<std::size_t, bool> fields_found;
 };
 
-// Listens on the thread that constructs it, until it is destroyed; a
-// recorder constructed while another listens on the thread hides it for its
-// own life. Used on that thread only.
+// Hears what the readers it is handed to tell; used on one thread at a time.
 class mapping_fit_recorder {
 public:
-    mapping_fit_recorder();
-    ~mapping_fit_recorder();
+    mapping_fit_recorder() = default;
     mapping_fit_recorder(const mapping_fit_recorder&) = delete;
     mapping_fit_recorder& operator=(const mapping_fit_recorder&) = delete;
 
@@ -55,24 +52,21 @@ public:
 private:
     std::vector<fitted_page> pages_;
     bool page_is_open_ = false;
-    mapping_fit_recorder* previous_on_this_thread_;
 };
 
-// The readers' side: each is a no-op when no recorder listens on the
-// calling thread.
+// The readers' side: each tells `recorder`, and is a no-op when it is null
+// (nobody listens).
 namespace mapping_fit {
-
-// Whether a recorder listens, for what a reader works out only to tell it.
-bool is_listening();
 
 // A page is being processed: what stood where the form id is read, and the
 // section it was recognised as. The field reads that follow belong to it.
-void note_page(const std::string& form_id_text, const std::optional<std::string>& section_key);
+void note_page(mapping_fit_recorder* recorder, const std::string& form_id_text,
+               const std::optional<std::string>& section_key);
 
 // A field of the current page's section was read (field_number counts from
 // 1 in the section's "fields"), and whether it found a value: a text at its
 // position, or a form field's value.
-void note_field_read(std::size_t field_number, bool found_value);
+void note_field_read(mapping_fit_recorder* recorder, std::size_t field_number, bool found_value);
 
 }  // namespace mapping_fit
 }  // namespace sorvanta

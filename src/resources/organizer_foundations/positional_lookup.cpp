@@ -71,7 +71,10 @@ position position_from_label(const mapping_document& label, std::string_view whe
 }
 
 std::string find_text_at_position(const page_text_dictionary& page, const position& point,
-                                  const lookup_settings& settings) {
+                                  const lookup_settings& settings, page_line_reads* line_reads) {
+    if (line_reads != nullptr && &line_reads->page() != &page) {
+        line_reads = nullptr;
+    }
     std::vector<std::string> texts;
     for (std::size_t block_number = 0; block_number < page.blocks.size(); ++block_number) {
         const std::vector<text_line>& lines = page.blocks[block_number].lines;
@@ -80,7 +83,9 @@ std::string find_text_at_position(const page_text_dictionary& page, const positi
             if (!matches(line, point, settings)) {
                 continue;
             }
-            line_reads::note(page, block_number, line_number);
+            if (line_reads != nullptr) {
+                line_reads->note(block_number, line_number);
+            }
             for (const text_span& span : line.spans) {
                 texts.push_back(trim_white_space(span.text));
             }

@@ -15,6 +15,8 @@
 
 namespace sorvanta {
 
+class page_line_reads;
+
 // Which corner of a line's box is compared with the point.
 enum class origin_coordinate { top_left, bottom_right };
 
@@ -55,9 +57,11 @@ struct lookup_settings {
 // the point on both axes (bounds included) contributes each of its spans'
 // texts, trimmed of Unicode white space; a span left empty still counts.
 // The contributed texts are joined with one blank; the empty text when no
-// line matches.
+// line matches. The lines read are noted in `line_reads` (may be null) when
+// it is the reads of this page.
 std::string find_text_at_position(const page_text_dictionary& page, const position& point,
-                                  const lookup_settings& settings = {});
+                                  const lookup_settings& settings = {},
+                                  page_line_reads* line_reads = nullptr);
 
 // A line's text as the lookup reads it: its spans' texts, trimmed of Unicode
 // white space, joined with one blank.

@@ -10,8 +10,6 @@
 namespace sorvanta {
 namespace {
 
-thread_local page_line_reads* listening_reads = nullptr;
-
 // How far the area of a section's fields reaches beyond their positions: a
 // line of the organizers' 10-point text with its leading, so that a field
 // moved by up to a row still has its text inside.
@@ -113,17 +111,11 @@ std::string points(double distance) {
 
 }  // namespace
 
-page_line_reads::page_line_reads(const page_text_dictionary& page)
-    : page_(page), previous_on_this_thread_(listening_reads) {
+page_line_reads::page_line_reads(const page_text_dictionary& page) : page_(page) {
     matched_.reserve(page.blocks.size());
     for (const text_block& block : page.blocks) {
         matched_.emplace_back(block.lines.size(), false);
     }
-    listening_reads = this;
-}
-
-page_line_reads::~page_line_reads() {
-    listening_reads = previous_on_this_thread_;
 }
 
 void page_line_reads::note(std::size_t block, std::size_t line) {
@@ -184,28 +176,6 @@ std::vector<unread_line> page_line_reads::unread_lines(const std::vector<positio
     }
     return unread;
 }
-
-namespace line_reads {
-
-void note(const page_text_dictionary& page, std::size_t block, std::size_t line) {
-    if (listening_reads != nullptr && &listening_reads->page() == &page) {
-        listening_reads->note(block, line);
-    }
-}
-
-void note_on_listening_page(std::size_t block, std::size_t line) {
-    if (listening_reads != nullptr) {
-        listening_reads->note(block, line);
-    }
-}
-
-void note_block_on_listening_page(std::size_t block) {
-    if (listening_reads != nullptr) {
-        listening_reads->note_block(block);
-    }
-}
-
-}  // namespace line_reads
 
 std::string field_shown(const unread_line& line) {
     return line.field_row == 0 ? line.field_name

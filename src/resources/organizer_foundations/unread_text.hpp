@@ -3,8 +3,9 @@
 // or a changed form.
 //
 // Readers that read printed text (CCH, Lacerte, and UltraTax's "Data"
-// fields) note which lines their lookups matched while a page is processed,
-// so that reads at an offset from a field's position count too; what is left
+// fields) note which lines their lookups matched while a page is processed
+// (they hand the page's page_line_reads to the lookups), so that reads at an
+// offset from a field's position count too; what is left
 // within the area of the section's fields (the box around all their
 // positions, widened by a line) and at no field's position is unread. A line
 // that names one of the section's fields is a printed label, no data.
@@ -69,19 +70,19 @@ struct checked_page {
     bool has_unread_text() const { return !lines.empty() || !form_fields.empty(); }
 };
 
-// Listens, on the thread that constructs it and for its life, to the lines
-// of one page that lookups match (find_text_at_position notes them), and
-// then tells the lines that none matched. Used on that thread only; a
-// listener constructed while another listens hides it for its own life.
+// The lines of one page that lookups matched (find_text_at_position notes
+// them when it is handed this page's reads), and then the lines that none
+// matched.
 class page_line_reads {
 public:
     explicit page_line_reads(const page_text_dictionary& page);
-    ~page_line_reads();
     page_line_reads(const page_line_reads&) = delete;
     page_line_reads& operator=(const page_line_reads&) = delete;
 
+    // A lookup matched the line, or a word of it (numbers as the page's word
+    // and block lists give them).
     void note(std::size_t block, std::size_t line);
-    // Every line of the block.
+    // A lookup matched the block: every line of it counts as read.
     void note_block(std::size_t block);
     const page_text_dictionary& page() const { return page_; }
 
@@ -97,24 +98,7 @@ public:
 private:
     const page_text_dictionary& page_;
     std::vector<std::vector<bool>> matched_;  // per block, per line
-    page_line_reads* previous_on_this_thread_;
 };
-
-namespace line_reads {
-
-// A lookup on `page` matched the line; a no-op unless a page_line_reads of
-// that page listens on this thread.
-void note(const page_text_dictionary& page, std::size_t block, std::size_t line);
-
-// A read of the listening page's word or block list matched a word of the
-// line (numbers as the lists give them); a no-op when none listens.
-void note_on_listening_page(std::size_t block, std::size_t line);
-
-// A read of the listening page's block list matched the block: every line of
-// it counts as read; a no-op when none listens.
-void note_block_on_listening_page(std::size_t block);
-
-}  // namespace line_reads
 
 // "W2 (row 1)", or the name alone for the section's only field of that name.
 std::string field_shown(const unread_line& line);

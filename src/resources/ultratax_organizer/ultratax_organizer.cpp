@@ -64,22 +64,26 @@ bool edge_is_near(double edge, double wanted) {
 // The text of the last item whose right and bottom edges lie near the
 // field's position, trimmed; the empty text when none does.
 // Matched words and text blocks count as read lines of the page.
-void note_read(const page_word& word) {
-    line_reads::note_on_listening_page(static_cast<std::size_t>(word.block_number),
-                                       static_cast<std::size_t>(word.line_number));
+void note_read(page_line_reads& line_reads, const page_word& word) {
+    line_reads.note(static_cast<std::size_t>(word.block_number),
+                    static_cast<std::size_t>(word.line_number));
 }
 
-void note_read(const page_block_entry& block) {
-    line_reads::note_block_on_listening_page(static_cast<std::size_t>(block.block_number));
+void note_read(page_line_reads& line_reads, const page_block_entry& block) {
+    line_reads.note_block(static_cast<std::size_t>(block.block_number));
 }
 
+// The items are the page's whose reads line_reads (may be null) notes.
 template <class page_items>
-std::string printed_value_at(const page_items& items, double bbox_x, double bbox_y) {
+std::string printed_value_at(const page_items& items, double bbox_x, double bbox_y,
+                             page_line_reads* line_reads) {
     std::string value;
     for (const auto& item : items) {
         if (edge_is_near(item.bbox.x1, bbox_x) && edge_is_near(item.bbox.y1, bbox_y)) {
             value = trim_white_space(item.text);
-            note_read(item);
+            if (line_reads != nullptr) {
+                note_read(*line_reads, item);
+            }
         }
     }
     return value;
@@ -165,7 +169,8 @@ ultratax_entry_tables ultratax_entry_tables::empty() {
 
 ultratax_organizer::ultratax_organizer(progress_display& parent, std::string pdf_file,
                                        std::string organizer_file_path,
-                                       std::vector<std::string> select_pages_from_checkbox_list)
+                                       std::vector<std::string> select_pages_from_checkbox_list,
+                                       run_context run)
     : parent_(parent),
       pdf_file_(std::move(pdf_file)),
       mapping_path_(shown_mapping_path(mapping_file_name)),
@@ -174,9 +179,10 @@ ultratax_organizer::ultratax_organizer(progress_display& parent, std::string pdf
       selected_form_ids_(selected_form_ids(select_pages_from_checkbox_list)),
       tables_(ultratax_entry_tables::empty()),
       file_name_without_extension_(without_pdf_extension(pdf_file_)),
-      doc_(open_organizer_document(organizer_file_path + pdf_file_)),
+      doc_(open_organizer_document(organizer_file_path + pdf_file_, run.read_ahead)),
       form_fields_data_(doc_.form_fields()),
-      mapped_form_fields_(form_fields_named_by(sections_)) {
+      mapped_form_fields_(form_fields_named_by(sections_)),
+      listening_{.line_reads = nullptr, .fit_recorder = run.fit_recorder} {
     auto [year, client_number] = get_client_number_and_year_from_form_fields_data();
     year_ = std::move(year);
     client_number_ = std::move(client_number);
@@ -317,9 +323,10 @@ ultratax_field_read ultratax_organizer::read_field(std::string_view form_found,
         read.form_value = form_value_of(form_found, field);
     }
     if (field.reads_printed_text() && text_tuples != nullptr) {
-        read.data_value = printed_value_at(*text_tuples, *field.bbox_x, *field.bbox_y);
+        read.data_value =
+            printed_value_at(*text_tuples, *field.bbox_x, *field.bbox_y, listening_.line_reads);
     }
-    mapping_fit::note_field_read(field.field_number,
+    mapping_fit::note_field_read(listening_.fit_recorder, field.field_number,
                                  !read.form_value.empty() || !read.data_value.empty());
     return read;
 }
@@ -350,13 +357,14 @@ void ultratax_organizer::process_document_from_organizer() {
 void ultratax_organizer::process_page_from_organizer(int page_num) {
     ultratax_organizer::module_logger().info("Processing page " + std::to_string(page_num));
     const pdf_page_text& page = doc_.page_text(page_num);
-    const page_line_reads reads(page.dictionary());
+    page_line_reads reads(page.dictionary());
+    const listening_to_page listening(listening_, reads);
     const std::string form_id = search_page_for_form_type(page.dictionary());
     const std::optional<std::string> section_key = first_section_with_label(form_mapping_, form_id);
     if (section_key) {
         ++recognised_pages_;
     }
-    mapping_fit::note_page(form_id, section_key);
+    mapping_fit::note_page(listening_.fit_recorder, form_id, section_key);
     if (!page_is_harvested(form_mapping_, form_id, selected_form_ids_)) {
         return;
     }
@@ -436,7 +444,7 @@ std::string ultratax_organizer::search_page_for_form_type(const page_text_dictio
     ultratax_organizer::module_logger().info("Searching page for form type");
     std::string form_id;
     for (const position& point : form_number_positions) {
-        form_id = get_data_at_bbox_coordinates(dic_text, point);
+        form_id = get_data_at_bbox_coordinates(dic_text, point, listening_.line_reads);
         if (!form_id.empty()) {
             break;
         }
@@ -452,9 +460,10 @@ std::string ultratax_organizer::search_page_for_form_type(const page_text_dictio
 }
 
 std::string ultratax_organizer::get_data_at_bbox_coordinates(const page_text_dictionary& dic_text,
-                                                             const position& point) {
+                                                             const position& point,
+                                                             page_line_reads* line_reads) {
     ultratax_organizer::module_logger().info("Searching for data");
-    return find_text_at_position(dic_text, point, ultratax_lookup);
+    return find_text_at_position(dic_text, point, ultratax_lookup, line_reads);
 }
 
 }  // namespace sorvanta

@@ -44,6 +44,7 @@
 #include "organizer_foundations/pdf/pdf_document.hpp"
 #include "organizer_foundations/positional_lookup.hpp"
 #include "organizer_foundations/reader_contract.hpp"
+#include "organizer_foundations/run_context.hpp"
 #include "organizer_foundations/table.hpp"
 #include "organizer_foundations/unread_text.hpp"
 #include "ultratax_organizer/ultratax_mapping.hpp"
@@ -102,10 +103,13 @@ public:
     // {form id}"), opens organizer_file_path + pdf_file (the folder path
     // ends in "/") with its form fields, and finds the year, the client
     // number and the client name. parent must outlive the reader; only its
-    // show_status_text is called, once before each page.
+    // show_status_text is called, once before each page. run: what the run
+    // hands its readers (run_context.hpp); without one, the reader reads its
+    // file itself.
     ultratax_organizer(progress_display& parent, std::string pdf_file,
                        std::string organizer_file_path,
-                       std::vector<std::string> select_pages_from_checkbox_list);
+                       std::vector<std::string> select_pages_from_checkbox_list,
+                       run_context run = {});
 
     // Always present once constructed; optional for the run's year test.
     const std::optional<std::string>& year() const { return year_; }
@@ -193,9 +197,11 @@ public:
 
     // The text of the first line whose bottom-right corner lies within 3
     // points of the point, whatever the point's origin says. Logs
-    // "Searching for data".
+    // "Searching for data". The line read is noted in line_reads when they
+    // are this page's.
     static std::string get_data_at_bbox_coordinates(const page_text_dictionary& dic_text,
-                                                    const position& point);
+                                                    const position& point,
+                                                    page_line_reads* line_reads = nullptr);
 
     // The item writers: each reads the fields of form_found's section on
     // the page and appends rows to its entry table.
@@ -288,6 +294,8 @@ private:
     // Every (section id, field id) that a "Form" field of the mapping names.
     std::set<std::pair<std::string, std::string>> mapped_form_fields_;
     std::vector<checked_page> checked_pages_;
+    // The run's fit recorder, and the reads of the page being processed.
+    page_listeners listening_;
 };
 
 }  // namespace sorvanta

@@ -8,9 +8,6 @@
 namespace sorvanta {
 namespace {
 
-// The read-ahead that serves open_organizer_document on this thread.
-thread_local document_read_ahead* read_ahead_of_this_thread = nullptr;
-
 // Documents read and not yet taken, per helper thread: one the worker can
 // take at once while the helper reads the next.
 constexpr std::size_t documents_per_thread = 2;
@@ -31,7 +28,7 @@ unsigned read_ahead_threads(int jobs) {
 document_read_ahead::document_read_ahead(const std::string& organizer_location,
                                          const std::vector<std::string>& pdf_files, int jobs,
                                          const reading_limits& limits)
-    : limits_(limits), previous_on_this_thread_(read_ahead_of_this_thread) {
+    : limits_(limits) {
     for (const auto& pdf_file : pdf_files) {
         slots_.push_back({organizer_location + pdf_file, slot_state::waiting, std::nullopt});
     }
@@ -47,17 +44,9 @@ document_read_ahead::document_read_ahead(const std::string& organizer_location,
             break;
         }
     }
-    read_ahead_of_this_thread = this;
-    if (!helpers_.empty()) {
-        previous_sink_ = set_spent_document_sink(this);
-    }
 }
 
 document_read_ahead::~document_read_ahead() {
-    read_ahead_of_this_thread = previous_on_this_thread_;
-    if (!helpers_.empty()) {
-        set_spent_document_sink(previous_sink_);
-    }
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -180,14 +169,15 @@ void document_read_ahead::take_spent(prepared_pdf spent) noexcept {
     changed_.notify_all();
 }
 
-pdf_document open_organizer_document(const std::string& path) {
-    if (read_ahead_of_this_thread == nullptr) {
+pdf_document open_organizer_document(const std::string& path, document_read_ahead* read_ahead) {
+    if (read_ahead == nullptr) {
         return pdf_document(path);
     }
-    if (std::optional<prepared_pdf> prepared = read_ahead_of_this_thread->take(path)) {
-        return pdf_document(std::move(*prepared));
+    // Taken only from helpers, which get it back when the worker is done.
+    if (std::optional<prepared_pdf> prepared = read_ahead->take(path)) {
+        return pdf_document(std::move(*prepared), read_ahead);
     }
-    return pdf_document(path, read_ahead_of_this_thread->limits());
+    return pdf_document(path, read_ahead->limits());
 }
 
 }  // namespace sorvanta

@@ -2,11 +2,11 @@
 // worker drives the reader of organizer N, helper threads read the next
 // organizers whole (see pdf_document.hpp: the file, every page's text and
 // dictionary, the form fields). The readers get them through
-// open_organizer_document, in file order as before, so every status message,
-// log line, error and output is the same as when each reader reads its own
-// document: a document's log lines are written when its reader reaches them,
-// and a file that cannot be read fails when its reader opens it, with the
-// same error.
+// open_organizer_document with the run's read-ahead, in file order as
+// before, so every status message, log line, error and output is the same as
+// when each reader reads its own document: a document's log lines are
+// written when its reader reaches them, and a file that cannot be read fails
+// when its reader opens it, with the same error.
 //
 // Memory: at most two documents per helper thread are read and not yet
 // taken, and together they hold no more than one document may take (the
@@ -34,22 +34,22 @@ namespace sorvanta {
 // hold more documents.
 unsigned read_ahead_threads(int jobs);
 
-// Owned by the run's worker thread, for the length of the run's loop; while
-// it lives, open_organizer_document on that thread takes its documents.
+// Owned by the run's worker thread, for the length of the run's loop, and
+// handed to open_organizer_document by the readers that the loop drives.
 class document_read_ahead : private spent_document_sink {
 public:
     // Starts reading the PDFs of `pdf_files` (names in the folder
     // `organizer_location`, which ends in "/") in list order on
     // read_ahead_threads(jobs) helper threads, each within `limits`, which
-    // also bound the documents read on this thread; with no helpers, it reads
-    // nothing ahead. Fewer threads than asked are used when the system will
+    // also bound the documents that its readers read themselves; with no
+    // helpers, it reads nothing ahead. Fewer threads than asked are used when the system will
     // not start more.
     document_read_ahead(const std::string& organizer_location,
                         const std::vector<std::string>& pdf_files, int jobs,
                         const reading_limits& limits = {});
     // Stops the helpers at once (a document being read is abandoned: a run
     // that ends early does not wait for files it will not use) and drops
-    // what was not taken.
+    // what was not taken. The documents it handed out must be dropped first.
     ~document_read_ahead();
 
     const reading_limits& limits() const { return limits_; }
@@ -63,6 +63,9 @@ public:
     std::optional<prepared_pdf> take(const std::string& path);
 
 private:
+    friend pdf_document open_organizer_document(const std::string& path,
+                                                document_read_ahead* read_ahead);
+
     enum class slot_state { waiting, reading, ready, taken, dropped };
     struct slot {
         std::string path;
@@ -95,15 +98,14 @@ private:
     bool stopping_ = false;
     // Per helper, the documents it read that the worker is done with.
     std::vector<std::vector<prepared_pdf>> spent_;
-    document_read_ahead* previous_on_this_thread_;
-    spent_document_sink* previous_sink_ = nullptr;
     std::vector<std::jthread> helpers_;
 };
 
-// The document at `path` for a reader: the one the read-ahead of this thread
-// has read (waiting for it while it is being read), or else read now, within
-// that read-ahead's limits (the default ones without a read-ahead). Throws
-// what pdf_document(path) throws, with the same text.
-pdf_document open_organizer_document(const std::string& path);
+// The document at `path` for a reader: the one `read_ahead` has read
+// (waiting for it while it is being read), or else read now, within that
+// read-ahead's limits; without a read-ahead (nullptr), read now within the
+// default limits. Throws what pdf_document(path) throws, with the same text.
+pdf_document open_organizer_document(const std::string& path,
+                                     document_read_ahead* read_ahead = nullptr);
 
 }  // namespace sorvanta

@@ -63,32 +63,35 @@ const logging::logger& damage_log() {
     return log;
 }
 
-// Where this thread's log lines go while a document is read, instead of the
-// log, and the budget that they take from.
+// Where a document's log lines go while a step of its reading holds them,
+// instead of the log, and the budget that they take from; no lines when
+// nothing holds them.
 struct line_holder {
-    held_log_lines* lines;
-    memory_budget* budget;
+    held_log_lines* lines = nullptr;
+    memory_budget* budget = nullptr;
 };
-thread_local line_holder lines_being_held{nullptr, nullptr};
 
 // A held line that does not fit the budget is dropped: the budget, now
 // exceeded, fails the document at its next step.
-void log_or_hold(const logging::logger& log, logging::level level, std::string message) {
+void log_or_hold(const line_holder& holder, const logging::logger& log, logging::level level,
+                 std::string message) {
     if (!log.is_enabled_for(level)) {
         return;
     }
-    if (lines_being_held.lines == nullptr) {
+    if (holder.lines == nullptr) {
         log.log(level, message);
         return;
     }
-    if (lines_being_held.budget->take(sizeof(held_log_line) + message.size())) {
-        lines_being_held.lines->push_back({&log, level, std::move(message)});
+    if (holder.budget->take(sizeof(held_log_line) + message.size())) {
+        holder.lines->push_back({&log, level, std::move(message)});
     }
 }
 
-extern "C" void log_mupdf_message(void* /*user*/, const char* message) {
+// `holder` is the line holder of the context whose message it is.
+extern "C" void log_mupdf_message(void* holder, const char* message) {
     try {
-        log_or_hold(mupdf_log(), logging::level::debug, message);
+        log_or_hold(*static_cast<const line_holder*>(holder), mupdf_log(), logging::level::debug,
+                    message);
     } catch (...) {
         // MuPDF calls this from C; nothing may escape.
     }
@@ -96,8 +99,9 @@ extern "C" void log_mupdf_message(void* /*user*/, const char* message) {
 
 // The MuPDF context of one document, owned: without locks, since it serves
 // one document only and so one thread at a time. Its messages go to
-// log_mupdf_message; its memory comes from its budget. Shared by the owners
-// of everything made with it, so it is dropped last.
+// log_mupdf_message, held while a step of the reading holds its lines; its
+// memory comes from its budget. Shared by the owners of everything made with
+// it, so it is dropped last.
 class mupdf_context {
 public:
     // Throws std::runtime_error when MuPDF cannot make the context.
@@ -107,8 +111,8 @@ public:
         if (context_ == nullptr) {
             throw std::runtime_error("MuPDF could not create its context");
         }
-        fz_set_error_callback(context_, log_mupdf_message, nullptr);
-        fz_set_warning_callback(context_, log_mupdf_message, nullptr);
+        fz_set_error_callback(context_, log_mupdf_message, &held_lines_);
+        fz_set_warning_callback(context_, log_mupdf_message, &held_lines_);
         fz_context* context = context_;
         try {
             call_mupdf(context, {{}, "could not register its document handlers", {}},
@@ -124,10 +128,12 @@ public:
 
     fz_context* get() const { return context_; }
     memory_budget& budget() { return budget_; }
+    line_holder& held_lines() { return held_lines_; }
 
 private:
     // Outlives the context, which gives its memory back through it.
     memory_budget budget_;
+    line_holder held_lines_;
     fz_context* context_ = nullptr;
 };
 
@@ -263,23 +269,23 @@ struct pdf_document_state {
 
 namespace {
 
-// Holds this thread's log lines in `lines` while it lives, each taken from
-// the budget; MuPDF's pending warnings are flushed into them before it ends.
+// Holds the document's log lines in `lines` while it lives, each taken from
+// its budget; MuPDF's pending warnings are flushed into them before it ends.
 class holding_log_lines {
 public:
-    holding_log_lines(fz_context* context, held_log_lines& lines, memory_budget& budget)
-        : context_(context), previous_(lines_being_held) {
-        lines_being_held = {&lines, &budget};
+    holding_log_lines(mupdf_context& context, held_log_lines& lines)
+        : context_(context), previous_(context.held_lines()) {
+        context_.held_lines() = {&lines, &context_.budget()};
     }
     ~holding_log_lines() {
-        fz_flush_warnings(context_);
-        lines_being_held = previous_;
+        fz_flush_warnings(context_.get());
+        context_.held_lines() = previous_;
     }
     holding_log_lines(const holding_log_lines&) = delete;
     holding_log_lines& operator=(const holding_log_lines&) = delete;
 
 private:
-    fz_context* context_;
+    mupdf_context& context_;
     line_holder previous_;
 };
 
@@ -460,6 +466,7 @@ public:
         : state_(state),
           context_(state.context->get()),
           budget_(state.context->budget()),
+          held_lines_(state.context->held_lines()),
           limits_(limits),
           clock_(state.path, limits.document_time, cancellation),
           resources_(state.path, budget_, clock_) {}
@@ -480,7 +487,7 @@ private:
     void read_steps() {
         std::vector<std::optional<int>> flat_pages;
         {
-            const holding_log_lines hold(context_, state_.opening_lines, budget_);
+            const holding_log_lines hold(*state_.context, state_.opening_lines);
             document_ = open_pdf(state_.context, state_.path);
             report_repair();
             clock_.stop_when_time_is_up();
@@ -531,18 +538,18 @@ private:
             return;
         }
         state_.damage.repaired = true;
-        log_or_hold(damage_log(), logging::level::warning,
+        log_or_hold(held_lines_, damage_log(), logging::level::warning,
                     printable(shown_path(state_.path)) +
                         ": the file is damaged and was repaired; some of its pages may be missing");
     }
 
     void read_form_fields() {
-        const holding_log_lines hold(context_, state_.form_lines, budget_);
+        const holding_log_lines hold(*state_.context, state_.form_lines);
         try {
             form_reader reader(context_, state_.path, budget_, clock_);
             state_.form_fields = reader.read(document_.get());
             if (reader.left_out_deep_fields()) {
-                log_or_hold(damage_log(), logging::level::warning,
+                log_or_hold(held_lines_, damage_log(), logging::level::warning,
                             printable(shown_path(state_.path)) +
                                 ": its form field tree nests deeper than " +
                                 with_thousands_separators(deepest_tree_level) +
@@ -563,8 +570,8 @@ private:
         held_log_lines lines;
         stext_owner text;
         {
-            const holding_log_lines hold(context_, lines, budget_);
-            log_or_hold(mupdf_log(), logging::level::debug,
+            const holding_log_lines hold(*state_.context, lines);
+            log_or_hold(held_lines_, mupdf_log(), logging::level::debug,
                         printable(shown_path(state_.path)) + ": extracting the text of page " +
                             std::to_string(page_index + 1));
             if (flat_index) {
@@ -632,7 +639,7 @@ private:
     void leave_out_page(int page_index, std::string cause) {
         const int page_number = page_index + 1;
         if (state_.damage.unreadable_pages.size() < unreadable_pages_logged) {
-            log_or_hold(damage_log(), logging::level::warning,
+            log_or_hold(held_lines_, damage_log(), logging::level::warning,
                         printable(shown_path(state_.path)) + ": page " +
                             std::to_string(page_number) + " " + cause +
                             "; it is read as a page without text");
@@ -648,8 +655,8 @@ private:
         if (unreadable <= unreadable_pages_logged) {
             return;
         }
-        const holding_log_lines hold(context_, state_.page_lines.back(), budget_);
-        log_or_hold(damage_log(), logging::level::warning,
+        const holding_log_lines hold(*state_.context, state_.page_lines.back());
+        log_or_hold(held_lines_, damage_log(), logging::level::warning,
                     printable(shown_path(state_.path)) + ": " +
                         with_thousands_separators(unreadable - unreadable_pages_logged) +
                         " more pages could not be read; they are read as pages without text");
@@ -658,6 +665,7 @@ private:
     pdf_document_state& state_;
     fz_context* context_;
     memory_budget& budget_;
+    const line_holder& held_lines_;
     const reading_limits& limits_;
     reading_clock clock_;
     resource_nesting resources_;
@@ -695,26 +703,19 @@ prepared_pdf& prepared_pdf::operator=(prepared_pdf&&) noexcept = default;
 pdf_document::pdf_document(std::string path, const reading_limits& limits)
     : pdf_document(prepared_pdf(std::move(path), limits)) {}
 
-pdf_document::pdf_document(prepared_pdf&& prepared) : state_(std::move(prepared.state_)) {
+pdf_document::pdf_document(prepared_pdf&& prepared, spent_document_sink* spent_sink)
+    : state_(std::move(prepared.state_)), spent_sink_(spent_sink) {
     write_held_lines(state_->opening_lines);
     if (state_->failure) {
         std::rethrow_exception(state_->failure);
     }
 }
 
-namespace {
-thread_local spent_document_sink* spent_sink_of_this_thread = nullptr;
-}  // namespace
-
-spent_document_sink* set_spent_document_sink(spent_document_sink* sink) noexcept {
-    return std::exchange(spent_sink_of_this_thread, sink);
-}
-
 pdf_document::~pdf_document() {
-    if (state_ && spent_sink_of_this_thread != nullptr) {
+    if (state_ && spent_sink_ != nullptr) {
         prepared_pdf spent;
         spent.state_ = std::move(state_);
-        spent_sink_of_this_thread->take_spent(std::move(spent));
+        spent_sink_->take_spent(std::move(spent));
     }
 }
 pdf_document::pdf_document(pdf_document&&) noexcept = default;

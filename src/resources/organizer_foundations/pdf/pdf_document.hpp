@@ -213,8 +213,8 @@ private:
 // Takes the documents that are dropped on a thread, to drop them on another:
 // a document's memory is best given back by the thread that read it, as two
 // threads freeing into one heap wait for each other. A dropped document
-// becomes a prepared_pdf again (of the same path) and goes to the sink set on
-// the dropping thread, if any.
+// becomes a prepared_pdf again (of the same path) and goes to the sink it
+// was given, if any.
 class spent_document_sink {
 public:
     virtual void take_spent(prepared_pdf spent) noexcept = 0;
@@ -222,9 +222,6 @@ public:
 protected:
     ~spent_document_sink() = default;
 };
-
-// Sets this thread's sink (nullptr for none); returns the previous one.
-spent_document_sink* set_spent_document_sink(spent_document_sink* sink) noexcept;
 
 // One PDF, read whole. Move-only.
 class pdf_document {
@@ -238,8 +235,9 @@ public:
     // The document that was prepared, on the thread that will use it: writes
     // the log lines of its opening, then throws what reading it threw, if it
     // failed, exactly as the constructor above would. `prepared` is left
-    // empty.
-    explicit pdf_document(prepared_pdf&& prepared);
+    // empty. When dropped, the document goes to `spent_sink` (borrowed, may
+    // be null), which must outlive it.
+    explicit pdf_document(prepared_pdf&& prepared, spent_document_sink* spent_sink = nullptr);
     ~pdf_document();
     pdf_document(pdf_document&&) noexcept;
     pdf_document& operator=(pdf_document&&) noexcept;
@@ -270,6 +268,7 @@ public:
 
 private:
     std::unique_ptr<pdf_document_state> state_;
+    spent_document_sink* spent_sink_ = nullptr;
 };
 
 }  // namespace sorvanta
