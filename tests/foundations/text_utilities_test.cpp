@@ -39,6 +39,23 @@ TEST(text_utilities, splits) {
     EXPECT_EQ(split("plain", "_"), (std::vector<std::string>{"plain"}));
 }
 
+// Form ids, file names and cell references are told apart by ASCII digits
+// and letters alone: no byte of "²" or "é" is one.
+TEST(text_utilities, knows_ascii_digits_and_letters_only) {
+    for (const char digit : std::string("0123456789")) {
+        EXPECT_TRUE(is_ascii_digit(digit)) << digit;
+        EXPECT_FALSE(is_ascii_letter(digit)) << digit;
+    }
+    for (const char letter : std::string("AZaz")) {
+        EXPECT_TRUE(is_ascii_letter(letter)) << letter;
+        EXPECT_FALSE(is_ascii_digit(letter)) << letter;
+    }
+    for (const char other : std::string("/:@[`{ _.\xC2\xB2\xC3\xA9")) {
+        EXPECT_FALSE(is_ascii_digit(other)) << other;
+        EXPECT_FALSE(is_ascii_letter(other)) << other;
+    }
+}
+
 TEST(text_utilities, counts_characters_not_bytes) {
     EXPECT_EQ(character_count("ab\ncd"), 5u);
     EXPECT_EQ(character_count("Cr\xC3\xA8me"), 5u);

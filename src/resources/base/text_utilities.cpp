@@ -180,6 +180,14 @@ bool contains(std::string_view text, std::string_view piece) {
     return text.find(piece) != std::string_view::npos;
 }
 
+bool is_ascii_digit(char character) {
+    return character >= '0' && character <= '9';
+}
+
+bool is_ascii_letter(char character) {
+    return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z');
+}
+
 std::size_t character_count(std::string_view text) {
     std::size_t count = 0;
     for (std::size_t position = 0; position < text.size(); ++count) {
