@@ -62,6 +62,19 @@ TEST(text_utilities, counts_characters_not_bytes) {
     EXPECT_EQ(character_count("\xF0\x9F\x98\x80"), 1u);
 }
 
+// An account's last four characters, a client number without its first:
+// whole characters however many bytes each takes, and an invalid byte one
+// of its own.
+TEST(text_utilities, takes_whole_characters_from_either_end) {
+    const std::string emoji = "\xF0\x9F\x98\x80";
+    EXPECT_EQ(first_characters("Cr\xC3\xA8me", 3), "Cr\xC3\xA8");
+    EXPECT_EQ(last_characters("Cr\xC3\xA8me", 3), "\xC3\xA8me");
+    EXPECT_EQ(last_characters("No. " + emoji + "123", 4), emoji + "123");
+    EXPECT_EQ(last_characters("12", 4), "12");
+    EXPECT_EQ(last_characters("", 4), "");
+    EXPECT_EQ(last_characters("4321\xE9", 2), "1\xE9");
+}
+
 // Excel counts a cell's characters in UTF-16 units: a character beyond
 // U+FFFF (an emoji) counts two, and a cut never splits one.
 TEST(text_utilities, counts_and_cuts_utf16_units_as_excel_does) {

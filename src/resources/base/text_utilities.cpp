@@ -204,6 +204,14 @@ std::string first_characters(std::string_view text, std::size_t count) {
     return std::string(text.substr(0, position));
 }
 
+std::string last_characters(std::string_view text, std::size_t count) {
+    const std::size_t total = character_count(text);
+    if (total <= count) {
+        return std::string(text);
+    }
+    return std::string(text.substr(first_characters(text, total - count).size()));
+}
+
 std::size_t utf16_length(std::string_view text) {
     std::size_t units = 0;
     for (std::size_t position = 0; position < text.size();) {

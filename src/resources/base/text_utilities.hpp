@@ -45,6 +45,8 @@ std::size_t character_count(std::string_view text);
 // The first `count` characters of a UTF-8 text, counted as character_count
 // counts them; the whole text when it is shorter.
 std::string first_characters(std::string_view text, std::size_t count);
+// The last `count` characters, likewise.
+std::string last_characters(std::string_view text, std::size_t count);
 
 // The length of a UTF-8 text in UTF-16 code units, as Excel counts a cell's
 // characters: a character beyond U+FFFF (an emoji) counts two, an invalid
