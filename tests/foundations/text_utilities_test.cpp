@@ -39,10 +39,40 @@ TEST(text_utilities, splits) {
     EXPECT_EQ(split("plain", "_"), (std::vector<std::string>{"plain"}));
 }
 
+// Form ids, file names and cell references are told apart by ASCII digits
+// and letters alone: no byte of "²" or "é" is one.
+TEST(text_utilities, knows_ascii_digits_and_letters_only) {
+    for (const char digit : std::string("0123456789")) {
+        EXPECT_TRUE(is_ascii_digit(digit)) << digit;
+        EXPECT_FALSE(is_ascii_letter(digit)) << digit;
+    }
+    for (const char letter : std::string("AZaz")) {
+        EXPECT_TRUE(is_ascii_letter(letter)) << letter;
+        EXPECT_FALSE(is_ascii_digit(letter)) << letter;
+    }
+    for (const char other : std::string("/:@[`{ _.\xC2\xB2\xC3\xA9")) {
+        EXPECT_FALSE(is_ascii_digit(other)) << other;
+        EXPECT_FALSE(is_ascii_letter(other)) << other;
+    }
+}
+
 TEST(text_utilities, counts_characters_not_bytes) {
     EXPECT_EQ(character_count("ab\ncd"), 5u);
     EXPECT_EQ(character_count("Cr\xC3\xA8me"), 5u);
     EXPECT_EQ(character_count("\xF0\x9F\x98\x80"), 1u);
+}
+
+// An account's last four characters, a client number without its first:
+// whole characters however many bytes each takes, and an invalid byte one
+// of its own.
+TEST(text_utilities, takes_whole_characters_from_either_end) {
+    const std::string emoji = "\xF0\x9F\x98\x80";
+    EXPECT_EQ(first_characters("Cr\xC3\xA8me", 3), "Cr\xC3\xA8");
+    EXPECT_EQ(last_characters("Cr\xC3\xA8me", 3), "\xC3\xA8me");
+    EXPECT_EQ(last_characters("No. " + emoji + "123", 4), emoji + "123");
+    EXPECT_EQ(last_characters("12", 4), "12");
+    EXPECT_EQ(last_characters("", 4), "");
+    EXPECT_EQ(last_characters("4321\xE9", 2), "1\xE9");
 }
 
 // Excel counts a cell's characters in UTF-16 units: a character beyond

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "base/text_utilities.hpp"
 #include "run/organizer_folder.hpp"
 #include "run/production_readers.hpp"
 #include "run/run_options.hpp"
@@ -33,10 +34,8 @@ bool named_as_prosystem_names(std::string_view pdf_file) {
         return false;
     }
     const std::string_view first = pdf_file.substr(0, underscore);
-    const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
-    const auto is_letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-    return is_digit(first[0]) && is_digit(first[1]) &&
-           std::all_of(first.begin() + 2, first.end(), is_letter);
+    return is_ascii_digit(first[0]) && is_ascii_digit(first[1]) &&
+           std::all_of(first.begin() + 2, first.end(), is_ascii_letter);
 }
 
 bool finds_its_own(const pdf_document& document, std::string_view tax_software) {

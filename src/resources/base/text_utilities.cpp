@@ -180,6 +180,14 @@ bool contains(std::string_view text, std::string_view piece) {
     return text.find(piece) != std::string_view::npos;
 }
 
+bool is_ascii_digit(char character) {
+    return character >= '0' && character <= '9';
+}
+
+bool is_ascii_letter(char character) {
+    return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z');
+}
+
 std::size_t character_count(std::string_view text) {
     std::size_t count = 0;
     for (std::size_t position = 0; position < text.size(); ++count) {
@@ -194,6 +202,14 @@ std::string first_characters(std::string_view text, std::size_t count) {
         position += decode_at(text, position).length;
     }
     return std::string(text.substr(0, position));
+}
+
+std::string last_characters(std::string_view text, std::size_t count) {
+    const std::size_t total = character_count(text);
+    if (total <= count) {
+        return std::string(text);
+    }
+    return std::string(text.substr(first_characters(text, total - count).size()));
 }
 
 std::size_t utf16_length(std::string_view text) {

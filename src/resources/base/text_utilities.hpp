@@ -33,6 +33,11 @@ std::string replace_all(std::string_view text, std::string_view from, std::strin
 bool starts_with(std::string_view text, std::string_view prefix);
 bool contains(std::string_view text, std::string_view piece);
 
+// "0" to "9" and "A" to "Z", "a" to "z", whatever the locale; no byte of a
+// UTF-8 character beyond ASCII is one.
+bool is_ascii_digit(char character);
+bool is_ascii_letter(char character);
+
 // Number of Unicode characters (code points) of a UTF-8 text; an invalid byte
 // counts as one character.
 std::size_t character_count(std::string_view text);
@@ -40,6 +45,8 @@ std::size_t character_count(std::string_view text);
 // The first `count` characters of a UTF-8 text, counted as character_count
 // counts them; the whole text when it is shorter.
 std::string first_characters(std::string_view text, std::size_t count);
+// The last `count` characters, likewise.
+std::string last_characters(std::string_view text, std::size_t count);
 
 // The length of a UTF-8 text in UTF-16 code units, as Excel counts a cell's
 // characters: a character beyond U+FFFF (an emoji) counts two, an invalid

@@ -24,19 +24,12 @@ struct section_order_key {
     std::string letters;
 };
 
-bool is_digit(char character) {
-    return character >= '0' && character <= '9';
-}
-bool is_ascii_letter(char character) {
-    return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z');
-}
-
 section_order_key order_key_of(std::string_view section) {
     section_order_key key;
     const std::size_t digits_start =
-        std::find_if(section.begin(), section.end(), is_digit) - section.begin();
+        std::find_if(section.begin(), section.end(), is_ascii_digit) - section.begin();
     std::size_t digits_end = digits_start;
-    while (digits_end < section.size() && is_digit(section[digits_end])) {
+    while (digits_end < section.size() && is_ascii_digit(section[digits_end])) {
         ++digits_end;
     }
     std::size_t letters_end = digits_end;

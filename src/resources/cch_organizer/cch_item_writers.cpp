@@ -30,20 +30,6 @@ std::string text_of(const page_text_dictionary& dic_text, const positioned_field
 // mapped position is kept for the next page.
 constexpr double pension_retry_offset = 12;
 
-// The last `count` characters of a UTF-8 text; a shorter text stays whole.
-std::string last_characters(const std::string& text, std::size_t count) {
-    std::size_t offset = text.size();
-    std::size_t characters = 0;
-    while (offset > 0 && characters < count) {
-        --offset;
-        const bool continuation = (static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80;
-        if (!continuation) {
-            ++characters;
-        }
-    }
-    return text.substr(offset);
-}
-
 bool starts_with_marker(std::string_view text) {
     return starts_with(text, "T ") || starts_with(text, "S ") || starts_with(text, "J ");
 }

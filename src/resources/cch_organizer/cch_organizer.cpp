@@ -25,26 +25,8 @@ constexpr position higher_form_id_position{origin_coordinate::bottom_right, 576,
 
 constexpr const char* identification_form_id = "3";
 
-// The length in bytes of the first `count` characters of a UTF-8 text (the
-// whole text when it is shorter). Continuation bytes belong to the character
-// before them, so invalid bytes are kept as they are.
-std::size_t utf8_prefix_length(std::string_view text, std::size_t count) {
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const bool continuation = (byte & 0xC0) == 0x80;
-        if (!continuation) {
-            if (characters == count) {
-                return i;
-            }
-            ++characters;
-        }
-    }
-    return text.size();
-}
-
 std::string without_first_character(std::string_view text) {
-    return std::string(text.substr(utf8_prefix_length(text, 1)));
+    return std::string(text.substr(first_characters(text, 1).size()));
 }
 
 // The form id as printed: the line ending at the first place, or, when

@@ -1,19 +1,15 @@
 #include "document_list/cell_references.hpp"
 
+#include "base/text_utilities.hpp"
+
 namespace sorvanta {
 namespace {
 
 constexpr long last_row = 1'048'576;
 constexpr long last_column = 16'384;
 
-bool is_letter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
 bool is_token_character(char c) {
-    return is_letter(c) || is_digit(c) || c == '$' || c == '_' || c == '.' || c == '\\';
+    return is_ascii_letter(c) || is_ascii_digit(c) || c == '$' || c == '_' || c == '.' || c == '\\';
 }
 
 // One half of a reference: a column (letters) or a row (digits), each
@@ -39,7 +35,7 @@ std::size_t parse_coordinate(std::string_view text, bool letters, coordinate& re
     const std::size_t start = position;
     long number = 0;
     while (position < text.size() &&
-           (letters ? is_letter(text[position]) : is_digit(text[position]))) {
+           (letters ? is_ascii_letter(text[position]) : is_ascii_digit(text[position]))) {
         const char c = text[position];
         number = letters ? number * 26 + ((c | 0x20) - 'a' + 1) : number * 10 + (c - '0');
         if (number > (letters ? last_column : last_row)) {

@@ -8,13 +8,9 @@
 namespace sorvanta::drake {
 namespace {
 
-bool is_ascii_letter_or_digit(char character) {
-    return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z') ||
-           (character >= '0' && character <= '9');
-}
-
 bool is_label_character(char character) {
-    return is_ascii_letter_or_digit(character) || character == '_' || character == '.';
+    return is_ascii_letter(character) || is_ascii_digit(character) || character == '_' ||
+           character == '.';
 }
 
 }  // namespace

@@ -12,14 +12,8 @@
 namespace sorvanta {
 namespace {
 
-bool is_digit(char character) {
-    return character >= '0' && character <= '9';
-}
-
 bool has_ascii_letter(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char character) {
-        return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z');
-    });
+    return std::any_of(text.begin(), text.end(), is_ascii_letter);
 }
 
 // The value of the run of digits that starts at `from`; the run must not be
@@ -27,7 +21,7 @@ bool has_ascii_letter(std::string_view text) {
 // to it.
 double digits_value(std::string_view text, std::size_t from) {
     double value = 0;
-    for (std::size_t i = from; i < text.size() && is_digit(text[i]); ++i) {
+    for (std::size_t i = from; i < text.size() && is_ascii_digit(text[i]); ++i) {
         value = value * 10 + (text[i] - '0');
     }
     return value;
@@ -38,13 +32,13 @@ constexpr double no_number = std::numeric_limits<double>::infinity();
 // "1 p2" gives 1.2, "25 p3" 25.3, "11 cont" 11.01.
 double number_of_lettered_piece(std::string_view piece) {
     const std::size_t first_digit =
-        std::find_if(piece.begin(), piece.end(), is_digit) - piece.begin();
+        std::find_if(piece.begin(), piece.end(), is_ascii_digit) - piece.begin();
     if (first_digit == piece.size()) {
         return no_number;
     }
     double number = digits_value(piece, first_digit);
     for (std::size_t p = piece.find('p'); p != std::string_view::npos; p = piece.find('p', p + 1)) {
-        if (p + 1 < piece.size() && is_digit(piece[p + 1])) {
+        if (p + 1 < piece.size() && is_ascii_digit(piece[p + 1])) {
             number += digits_value(piece, p + 1) / 10;
             break;
         }
